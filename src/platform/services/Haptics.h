@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/services/HapticPattern.h"
+
+namespace Ostrel::Platform {
+
+// Felt feedback. Playing is fire-and-forget: no device, or a device without haptics, plays nothing
+// and is not an error. A new pattern may cut short the one still playing.
+class Haptics {
+public:
+    virtual ~Haptics() = default;
+    virtual void PlayPattern(HapticPattern pattern) = 0;
+};
+
+} // namespace Ostrel::Platform

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Ostrel::Platform {
+
+// The device's key-value store: a handful of text entries that outlive the process.
+// Every call completes before it returns; failures throw (StorageError for the SQLite store).
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+
+    virtual bool HasKey(std::string_view key) const = 0;
+    // The stored text, or nullopt when the key is absent.
+    virtual std::optional<std::string> GetString(std::string_view key) const = 0;
+    // Replaces any earlier value. Once this returns, the value survives the process being killed.
+    virtual void SetString(std::string_view key, std::string_view value) = 0;
+    // Removes every entry; afterwards the store behaves exactly like a fresh one.
+    virtual void DeleteAll() = 0;
+};
+
+} // namespace Ostrel::Platform

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/services/Haptics.h"
+
+#include <vector>
+
+namespace Ostrel::Platform {
+
+// Keeps every requested pattern in order, for tests.
+class RecordingHaptics final : public Haptics {
+public:
+    void PlayPattern(HapticPattern pattern) override { played.push_back(pattern); }
+
+    const std::vector<HapticPattern>& Played() const { return played; }
+    void Clear() { played.clear(); }
+
+private:
+    std::vector<HapticPattern> played;
+};
+
+} // namespace Ostrel::Platform

@@ -143,7 +143,9 @@ void SqliteKeyValueStore::MoveCorruptFilesAside(const std::string& reason)
     for (int attempt = 1;; ++attempt) {
         std::string name = filePath.string() + ".corrupt-" + stamp;
         if (attempt > 1) {
-            name += "-" + std::to_string(attempt);
+            // Appended in two steps: GCC 12 warns falsely on "-" + std::to_string(...).
+            name += '-';
+            name += std::to_string(attempt);
         }
         target = name;
         if (!std::filesystem::exists(target, error) && !std::filesystem::exists(name + "-wal", error)) {

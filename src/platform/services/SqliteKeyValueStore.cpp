@@ -211,8 +211,8 @@ void SqliteKeyValueStore::DeleteAll()
             Fail("clear", code);
         }
     }
-    // Fold the deletion into the main file so the old record does not linger in the WAL; a busy
-    // reader only delays this, the deletion itself is already committed.
+    // A new game should leave small files behind: fold the WAL into the main file now. A busy
+    // reader only delays this; the deletion itself is already committed.
     sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 

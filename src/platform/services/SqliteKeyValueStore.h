@@ -21,7 +21,7 @@ namespace Ostrel::Platform {
 // A file that SQLite cannot read, or that fails its quick check, is renamed to
 // save.db.corrupt-<UTC time> (with its -wal/-shm companions) and a fresh store is made;
 // OpenResult() tells the caller. Other failures (folder not writable, store locked) throw
-// StorageError and touch nothing.
+// StorageError and touch nothing. Main thread only (the connection is opened without a mutex).
 class SqliteKeyValueStore final : public KeyValueStore {
 public:
     static constexpr const char* fileName = "save.db";

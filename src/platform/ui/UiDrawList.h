@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/core/Color.h"
+#include "platform/ui/UiTexture.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace Ostrel::Platform {
+
+// Everything the UI wants drawn in one frame, in painter's order, after the 3D scene with alpha
+// blending. Built by the UI, consumed by the renderer; neither includes the other.
+struct UiDrawList {
+    struct Vertex {
+        glm::vec2 position; // screen pixels, origin top-left, +y down
+        glm::vec2 uv;       // 0..1 over the batch texture; ignored without a texture
+        Color color;        // multiplies the texture sample
+    };
+    struct Batch {
+        const UiTexture* texture = nullptr; // null: plain colour
+        std::uint32_t firstIndex = 0;
+        std::uint32_t indexCount = 0;
+    };
+
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices; // triangles
+    std::vector<Batch> batches;
+
+    void Clear()
+    {
+        vertices.clear();
+        indices.clear();
+        batches.clear();
+    }
+};
+
+} // namespace Ostrel::Platform

@@ -2,6 +2,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
 #include "platform/loop/RoutineScheduler.h"
+#include "platform/core/TestComponents.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,37 @@ TEST(HeadlessDriver, TwoRunsWithTheSameInputsAreBitIdentical)
     const std::vector<float> second = RunWanderers(600);
     ASSERT_EQ(first.size(), second.size());
     EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+}
+
+} // namespace
+} // namespace Ostrel::Platform
+
+namespace Ostrel::Platform {
+namespace {
+
+TEST(SceneChange, LoadSceneReplacesTheSceneAtTheEndOfTheFrame)
+{
+    std::vector<std::string> journal;
+    Engine engine;
+    engine.SetSceneFactory([&journal](Engine&, int index) {
+        auto scene = std::make_unique<Scene>(ProjectSettings{}, "scene " + std::to_string(index));
+        auto root = std::make_unique<SceneObject>("Root" + std::to_string(index));
+        root->AddComponent<Testing::JournalComponent>().journal = &journal;
+        scene->Adopt(std::move(root));
+        return scene;
+    });
+    engine.LoadScene(0);
+    engine.ApplyPendingSceneLoad();
+    engine.RunFrame(1.0f / 60.0f);
+    journal.clear();
+
+    engine.LoadScene(1);
+    EXPECT_EQ(engine.scene().name(), "scene 0"); // still the old one until the frame ends
+    engine.RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(engine.scene().name(), "scene 1");
+    EXPECT_EQ(engine.scene().buildIndex(), 1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"Root0.Update", "Root0.OnDisable", "Root0.OnDestroy", "Root1.Awake",
+                                                 "Root1.OnEnable"}));
 }
 
 } // namespace

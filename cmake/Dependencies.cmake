@@ -14,6 +14,8 @@ find_library(DETOUR_LIB Detour REQUIRED)
 find_library(DETOUR_CROWD_LIB DetourCrowd REQUIRED)
 find_path(RECAST_INCLUDE_DIR recastnavigation/Recast.h REQUIRED)
 find_path(STB_INCLUDE_DIR stb/stb_truetype.h REQUIRED)
+# libstb carries the implementations (truetype, image, image_write), so no source of ours defines them.
+find_library(STB_LIB stb REQUIRED)
 
 set(OSTREL_FONT_FILE /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf CACHE FILEPATH "UI font")
 
@@ -24,7 +26,7 @@ target_include_directories(ostrel_thirdparty SYSTEM INTERFACE
   ${BULLET_INCLUDE_DIRS} ${RECAST_INCLUDE_DIR}/recastnavigation ${STB_INCLUDE_DIR} ${EPOXY_INCLUDE_DIRS})
 target_link_libraries(ostrel_thirdparty INTERFACE
   SDL2::SDL2 glm::glm nlohmann_json::nlohmann_json cereal::cereal SQLite::SQLite3
-  PkgConfig::EPOXY PkgConfig::BULLET ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB} Threads::Threads)
+  PkgConfig::EPOXY PkgConfig::BULLET ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB} ${STB_LIB} Threads::Threads)
 target_compile_definitions(ostrel_thirdparty INTERFACE
   GLM_FORCE_LEFT_HANDED GLM_ENABLE_EXPERIMENTAL
   OSTREL_FONT_FILE="${OSTREL_FONT_FILE}"

@@ -3,26 +3,66 @@
 #include "platform/core/SceneModule.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 namespace Ostrel::Platform {
 
 class Camera;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+class RenderSettings;
+class SceneObject;
 
-// The per-scene registry of what the renderer draws: cameras for now, the rest as it joins.
-// Components add themselves while they are live, so the renderer walks short lists instead of the
+// The per-scene registry of what the renderer draws. Components add themselves while they are
+// live (enabled, active, in the scene), so building a frame walks short flat lists instead of the
 // scene tree.
 class RenderWorld : public SceneModule {
 public:
-    explicit RenderWorld(Scene& scene) : SceneModule(scene) {}
+    // Where a renderer's object is to be drawn, when something other than its transform knows
+    // better (physics bodies blended between steps). Returns false to use the transform.
+    using PoseSource = std::function<bool(const SceneObject& object, glm::mat4& localToWorld)>;
+
+    explicit RenderWorld(Scene& scene);
+    ~RenderWorld() override;
 
     void AddCamera(Camera& camera);
     void RemoveCamera(Camera& camera);
     const std::vector<Camera*>& cameras() const { return cameraList; }
     std::uint64_t NextSerial() { return ++serialCounter; }
 
+    void AddRenderer(MeshRenderer& renderer);
+    void RemoveRenderer(MeshRenderer& renderer);
+    const std::vector<MeshRenderer*>& renderers() const { return rendererList; }
+
+    void AddLight(Light& light);
+    void RemoveLight(Light& light);
+    const std::vector<Light*>& lights() const { return lightList; }
+
+    void AddParticles(ParticleSystem& particles);
+    void RemoveParticles(ParticleSystem& particles);
+    const std::vector<ParticleSystem*>& particleSystems() const { return particleList; }
+
+    void AddSettings(RenderSettings& settings);
+    void RemoveSettings(RenderSettings& settings);
+    // The first enabled RenderSettings of the scene, else this world's defaults.
+    RenderSettings& settings();
+
+    void SetPoseSource(PoseSource source) { poseSource = std::move(source); }
+    const PoseSource& poseSourceFn() const { return poseSource; }
+
 private:
     std::vector<Camera*> cameraList;
+    std::vector<MeshRenderer*> rendererList;
+    std::vector<Light*> lightList;
+    std::vector<ParticleSystem*> particleList;
+    std::vector<RenderSettings*> settingsList;
+    std::unique_ptr<RenderSettings> defaults;
+    PoseSource poseSource;
     std::uint64_t serialCounter = 0;
 };
 

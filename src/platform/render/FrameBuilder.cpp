@@ -1,0 +1,226 @@
+#include "platform/render/FrameBuilder.h"
+
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/Light.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshLibrary.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/Screen.h"
+#include "platform/render/ShadowFit.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Ostrel::Platform {
+
+namespace {
+
+glm::vec3 Rgb(const Color& c, float k = 1.0f)
+{
+    return glm::vec3(c.r, c.g, c.b) * k;
+}
+
+float MaxScale(const glm::mat4& m)
+{
+    float sx = glm::dot(glm::vec3(m[0]), glm::vec3(m[0]));
+    float sy = glm::dot(glm::vec3(m[1]), glm::vec3(m[1]));
+    float sz = glm::dot(glm::vec3(m[2]), glm::vec3(m[2]));
+    return std::sqrt(std::max({sx, sy, sz}));
+}
+
+Light* PickSun(RenderWorld& world, RenderSettings& settings)
+{
+    if (Light* chosen = settings.sun.Get()) return chosen->isActiveAndEnabled() ? chosen : nullptr;
+    Light* best = nullptr;
+    for (Light* light : world.lights())
+        if (light->type == LightType::Directional && (!best || light->intensity > best->intensity)) best = light;
+    return best;
+}
+
+} // namespace
+
+void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
+{
+    frame.Clear();
+    RenderWorld& world = scene.Module<RenderWorld>();
+    RenderSettings& settings = world.settings();
+    const Screen& screen = Screen::Of(scene);
+    frame.screenWidth = screen.width();
+    frame.screenHeight = screen.height();
+
+    // Environment.
+    auto ambient = settings.ambientColors();
+    frame.ambientSky = Rgb(ambient[0]);
+    frame.ambientEquator = Rgb(ambient[1]);
+    frame.ambientGround = Rgb(ambient[2]);
+    frame.fog = settings.fog && settings.fogEnd > settings.fogStart;
+    frame.fogColor = Rgb(settings.fogColor);
+    frame.fogStart = settings.fogStart;
+    frame.fogEnd = settings.fogEnd;
+    frame.sky = settings.currentSky();
+    frame.shadowStrength = std::clamp(settings.shadowStrength, 0.0f, 1.0f);
+    Light* sun = PickSun(world, settings);
+    frame.sunEnabled = sun != nullptr && sun->intensity > 0.0f;
+    if (sun) {
+        frame.sunDirection = sun->transform().forward();
+        frame.sunColor = Rgb(sun->color, sun->intensity);
+    }
+
+    std::vector<Camera*> cameras = Camera::AllCameras(scene);
+    Camera* main = Camera::Main(scene);
+
+    glm::vec3 lightFocus = main ? main->transform().position() : glm::vec3(0.0f);
+    for (Light* light : world.lights()) {
+        if (light->type != LightType::Point || light->intensity <= 0.0f) continue;
+        frame.pointLights.push_back(PointLightData{light->transform().position(), std::max(light->range, 0.01f),
+                                                   Rgb(light->color, light->intensity)});
+    }
+    if (frame.pointLights.size() > static_cast<std::size_t>(Light::MaxPointLights)) {
+        auto nearer = [&](const PointLightData& a, const PointLightData& b) {
+            return glm::distance(a.position, lightFocus) - a.range < glm::distance(b.position, lightFocus) - b.range;
+        };
+        std::nth_element(frame.pointLights.begin(), frame.pointLights.begin() + Light::MaxPointLights - 1,
+                         frame.pointLights.end(), nearer);
+        frame.pointLights.resize(Light::MaxPointLights);
+    }
+
+    Gather(scene);
+
+    // Shadow casters, fitted to the main camera.
+    if (frame.sunEnabled && sun->shadows && main && frame.shadowStrength > 0.0f) {
+        ShadowFit fit;
+        fit.eye = main->transform().position();
+        fit.forward = main->transform().forward();
+        fit.verticalFov = main->fieldOfView;
+        fit.aspect = main->aspect();
+        fit.nearClip = main->nearClip;
+        fit.shadowDistance = std::min(settings.shadowDistance, main->farClip);
+        fit.lightDirection = frame.sunDirection;
+        fit.resolution = frame.shadow.resolution;
+        ShadowFit::Result fitted = fit.Compute();
+        frame.shadow.enabled = true;
+        frame.shadow.lightViewProjection = fitted.lightViewProjection;
+        Frustum lightFrustum = Frustum::FromMatrix(fitted.lightViewProjection);
+        keys.clear();
+        for (std::uint32_t i = 0; i < candidates.size(); ++i) {
+            const Candidate& c = candidates[i];
+            if (c.castShadows && !c.transparent && lightFrustum.IntersectsSphere(c.center, c.radius))
+                keys.push_back((static_cast<std::uint64_t>(c.mesh->id()) << 32) | i);
+        }
+        EmitOpaque(frame, frame.shadow.casters);
+    }
+
+    frame.views.resize(cameras.size());
+    for (std::size_t v = 0; v < cameras.size(); ++v) {
+        Camera& camera = *cameras[v];
+        ViewPass& view = frame.views[v];
+        view.view = camera.viewMatrix();
+        view.projection = camera.projectionMatrix();
+        view.viewProjection = view.projection * view.view;
+        view.eye = camera.transform().position();
+        glm::ivec2 offset = camera.pixelOffset();
+        view.viewport = {offset.x, offset.y, camera.pixelWidth(), camera.pixelHeight()};
+        view.clearFlags = camera.clearFlags;
+        view.background = camera.backgroundColor;
+
+        Frustum frustum = Frustum::FromMatrix(view.viewProjection);
+        glm::vec3 forward = camera.transform().forward();
+        keys.clear();
+        depthOrder.clear();
+        for (std::uint32_t i = 0; i < candidates.size(); ++i) {
+            const Candidate& c = candidates[i];
+            if (!camera.SeesLayer(c.layer) || !frustum.IntersectsSphere(c.center, c.radius)) continue;
+            if (c.transparent) depthOrder.emplace_back(glm::dot(c.center - view.eye, forward), i);
+            else keys.push_back((static_cast<std::uint64_t>(c.mesh->id()) << 32) | i);
+        }
+        EmitOpaque(frame, view.opaque);
+        EmitTransparent(frame, view.transparent);
+    }
+}
+
+void FrameBuilder::Gather(Scene& scene)
+{
+    candidates.clear();
+    RenderWorld& world = scene.Module<RenderWorld>();
+    const auto& poseSource = world.poseSourceFn();
+    for (MeshRenderer* renderer : world.renderers()) {
+        const Mesh* mesh = renderer->ResolvedMesh();
+        if (!mesh || mesh->indices().empty()) continue;
+        const SceneObject& object = renderer->sceneObject();
+        Candidate c;
+        c.mesh = mesh;
+        if (!poseSource || !poseSource(object, c.model)) c.model = object.transform().localToWorldMatrix();
+        c.center = glm::vec3(c.model * glm::vec4(mesh->boundsCenter(), 1.0f));
+        c.radius = mesh->boundsRadius() * MaxScale(c.model);
+        const Material& m = renderer->material;
+        c.color = m.color.ToVec4();
+        float flags = m.unlit ? InstanceFlags::Unlit
+                              : (renderer->receiveShadows ? InstanceFlags::Lit : InstanceFlags::NoShadowReceive);
+        c.emission = glm::vec4(m.emission.r, m.emission.g, m.emission.b, flags);
+        c.layer = object.layer();
+        c.transparent = m.transparent();
+        c.castShadows = renderer->castShadows;
+        candidates.push_back(c);
+    }
+    for (ParticleSystem* system : world.particleSystems()) {
+        if (system->particles().empty()) continue;
+        const Mesh* mesh = MeshLibrary::Global().Find(system->mesh);
+        if (!mesh) continue;
+        int layer = system->sceneObject().layer();
+        float flags = system->unlit ? InstanceFlags::Unlit : InstanceFlags::NoShadowReceive;
+        for (const auto& p : system->particles()) {
+            float size = system->SizeOf(p);
+            if (size <= 0.0f) continue;
+            Candidate c;
+            c.mesh = mesh;
+            c.model = glm::scale(glm::translate(glm::mat4(1.0f), p.position), glm::vec3(size));
+            c.center = p.position + mesh->boundsCenter() * size;
+            c.radius = mesh->boundsRadius() * size;
+            Color color = system->ColorOf(p);
+            c.color = color.ToVec4();
+            c.emission = glm::vec4(0.0f, 0.0f, 0.0f, flags);
+            c.layer = layer;
+            c.transparent = color.a < 0.999f;
+            c.castShadows = false;
+            candidates.push_back(c);
+        }
+    }
+}
+
+void FrameBuilder::Append(RenderFrame& frame, const Candidate& c, std::vector<DrawBatch>& batches)
+{
+    const glm::mat4& m = c.model;
+    frame.instances.push_back(InstanceData{glm::vec4(m[0][0], m[1][0], m[2][0], m[3][0]),
+                                           glm::vec4(m[0][1], m[1][1], m[2][1], m[3][1]),
+                                           glm::vec4(m[0][2], m[1][2], m[2][2], m[3][2]), c.color, c.emission});
+    auto index = static_cast<std::uint32_t>(frame.instances.size() - 1);
+    if (!batches.empty() && batches.back().mesh == c.mesh &&
+        batches.back().firstInstance + batches.back().instanceCount == index) {
+        ++batches.back().instanceCount;
+    } else {
+        batches.push_back(DrawBatch{c.mesh, index, 1});
+    }
+}
+
+void FrameBuilder::EmitOpaque(RenderFrame& frame, std::vector<DrawBatch>& batches)
+{
+    std::sort(keys.begin(), keys.end());
+    for (std::uint64_t key : keys) Append(frame, candidates[key & 0xFFFFFFFFu], batches);
+}
+
+void FrameBuilder::EmitTransparent(RenderFrame& frame, std::vector<DrawBatch>& batches)
+{
+    std::sort(depthOrder.begin(), depthOrder.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    for (const auto& [depth, index] : depthOrder) Append(frame, candidates[index], batches);
+}
+
+} // namespace Ostrel::Platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/render/RenderFrame.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace Ostrel::Platform {
+
+class Scene;
+class Mesh;
+
+// Turns a scene into a RenderFrame: picks the sun and the nearest point lights, fits the shadow
+// map to the main camera, culls every renderer and particle against each camera (by layer and
+// frustum) and the shadow casters against the light, sorts opaque instances by mesh and
+// transparent ones back to front, and cuts them into instanced batches. Pure CPU work, so it runs
+// and is measured without a GL context.
+class FrameBuilder {
+public:
+    void Build(Scene& scene, RenderFrame& frame);
+
+private:
+    struct Candidate {
+        const Mesh* mesh;
+        glm::mat4 model;
+        glm::vec3 center;
+        float radius;
+        glm::vec4 color;
+        glm::vec4 emission;
+        int layer;
+        bool castShadows;
+        bool transparent;
+    };
+
+    void Gather(Scene& scene);
+    void EmitOpaque(RenderFrame& frame, std::vector<DrawBatch>& batches);
+    void EmitTransparent(RenderFrame& frame, std::vector<DrawBatch>& batches);
+    static void Append(RenderFrame& frame, const Candidate& c, std::vector<DrawBatch>& batches);
+
+    std::vector<Candidate> candidates;
+    std::vector<std::uint64_t> keys;
+    std::vector<std::pair<float, std::uint32_t>> depthOrder;
+};
+
+} // namespace Ostrel::Platform

@@ -1,0 +1,129 @@
+#include "platform/render/ParticleSystem.h"
+
+#include "platform/core/Scene.h"
+#include "platform/loop/Clock.h"
+#include "platform/render/RenderWorld.h"
+
+#include <glm/gtc/constants.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Ostrel::Platform {
+
+void ParticleSystem::Awake()
+{
+    if (playOnAwake) Play();
+}
+
+void ParticleSystem::OnEnable()
+{
+    scene().Module<RenderWorld>().AddParticles(*this);
+}
+
+void ParticleSystem::OnDisable()
+{
+    if (auto* world = scene().FindModule<RenderWorld>()) world->RemoveParticles(*this);
+}
+
+void ParticleSystem::Update()
+{
+    Simulate(Time::deltaTime());
+}
+
+void ParticleSystem::Play()
+{
+    if (!seeded) {
+        random.seed(seed == 0 ? 1u : seed);
+        seeded = true;
+    }
+    if (playing) return;
+    playing = true;
+    cycleTime = 0.0f;
+    emitDebt = 0.0f;
+    Emit(burst);
+}
+
+void ParticleSystem::Stop()
+{
+    playing = false;
+}
+
+void ParticleSystem::Clear()
+{
+    particleList.clear();
+}
+
+void ParticleSystem::Emit(int count)
+{
+    for (int i = 0; i < count; ++i) EmitOne();
+}
+
+void ParticleSystem::EmitOne()
+{
+    if (static_cast<int>(particleList.size()) >= std::max(maxParticles, 0)) return;
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    // Uniform over the spherical cap of the cone, so a wide spread does not bunch at the rim.
+    float half = glm::radians(std::clamp(spread, 0.0f, 180.0f));
+    float cosTheta = 1.0f - unit(random) * (1.0f - std::cos(half));
+    float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
+    float phi = unit(random) * glm::two_pi<float>();
+    glm::vec3 local(sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi));
+
+    Particle p;
+    p.position = IsAttached() ? transform().position() : glm::vec3(0.0f);
+    glm::vec3 direction = IsAttached() ? transform().TransformDirection(local) : local;
+    float length = glm::length(direction);
+    p.velocity = (length > 1e-6f ? direction / length : local) * speed;
+    p.lifetime = std::max(lifetime, 0.001f);
+    p.color = startColor;
+    particleList.push_back(p);
+}
+
+void ParticleSystem::Simulate(float deltaSeconds)
+{
+    if (deltaSeconds <= 0.0f) return;
+    glm::vec3 fall(0.0f, -9.81f * gravity * deltaSeconds, 0.0f);
+    for (auto& p : particleList) {
+        p.age += deltaSeconds;
+        p.velocity += fall;
+        p.position += p.velocity * deltaSeconds;
+    }
+    std::erase_if(particleList, [](const Particle& p) { return p.age >= p.lifetime; });
+
+    if (!playing) return;
+    cycleTime += deltaSeconds;
+    float cycle = std::max(duration, 0.001f);
+    float emitTime = deltaSeconds;
+    if (cycleTime >= cycle) {
+        if (looping) {
+            // Each completed cycle starts with its burst.
+            while (cycleTime >= cycle) {
+                cycleTime -= cycle;
+                Emit(burst);
+            }
+        } else {
+            emitTime -= cycleTime - cycle;
+            playing = false;
+        }
+    }
+    emitDebt += std::max(rate, 0.0f) * std::max(emitTime, 0.0f);
+    int whole = static_cast<int>(emitDebt);
+    emitDebt -= static_cast<float>(whole);
+    Emit(whole);
+}
+
+float ParticleSystem::SizeOf(const Particle& p) const
+{
+    float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+    return startSize + (endSize - startSize) * t;
+}
+
+Color ParticleSystem::ColorOf(const Particle& p) const
+{
+    Color c = p.color;
+    if (fadeOut) c.a *= 1.0f - std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+    return c;
+}
+
+} // namespace Ostrel::Platform

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/core/Color.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SkyMaterial.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace Ostrel::Platform {
+
+class Mesh;
+
+// One drawn copy of a mesh: its model matrix as three rows (the fourth is 0 0 0 1), its colour and
+// emission. emission.w carries the shading flags below.
+struct InstanceData {
+    glm::vec4 row0;
+    glm::vec4 row1;
+    glm::vec4 row2;
+    glm::vec4 color;
+    glm::vec4 emission;
+};
+
+namespace InstanceFlags {
+constexpr float Lit = 0.0f;
+constexpr float Unlit = 1.0f;
+constexpr float NoShadowReceive = 2.0f;
+} // namespace InstanceFlags
+
+// Instances [first, first + count) of frame.instances, all of one mesh: one instanced draw call.
+struct DrawBatch {
+    const Mesh* mesh = nullptr;
+    std::uint32_t firstInstance = 0;
+    std::uint32_t instanceCount = 0;
+};
+
+struct ViewPass {
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+    glm::mat4 viewProjection{1.0f};
+    glm::vec3 eye{0.0f};
+    glm::ivec4 viewport{0, 0, 1, 1}; // x, y from the top-left, width, height in pixels
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    Color background;
+    std::vector<DrawBatch> opaque;
+    std::vector<DrawBatch> transparent; // back to front; neighbours of one mesh share a batch
+};
+
+struct ShadowPass {
+    bool enabled = false;
+    int resolution = 2048;
+    glm::mat4 lightViewProjection{1.0f};
+    std::vector<DrawBatch> casters;
+};
+
+struct PointLightData {
+    glm::vec3 position{0.0f};
+    float range = 10.0f;
+    glm::vec3 color{1.0f}; // intensity applied
+};
+
+// Everything one frame draws, built on the CPU by FrameBuilder and consumed by a backend. Reused
+// from frame to frame so its vectors keep their capacity.
+struct RenderFrame {
+    int screenWidth = 1;
+    int screenHeight = 1;
+    std::vector<InstanceData> instances;
+    ShadowPass shadow;
+    std::vector<ViewPass> views;
+    std::vector<PointLightData> pointLights;
+
+    bool sunEnabled = false;
+    glm::vec3 sunDirection{0.0f, -1.0f, 0.0f}; // the way the light travels
+    glm::vec3 sunColor{0.0f};                  // intensity applied
+    float shadowStrength = 0.75f;
+    glm::vec3 ambientSky{0.5f};
+    glm::vec3 ambientEquator{0.5f};
+    glm::vec3 ambientGround{0.5f};
+    bool fog = false;
+    glm::vec3 fogColor{0.7f};
+    float fogStart = 30.0f;
+    float fogEnd = 120.0f;
+    SkyMaterial sky;
+
+    void Clear()
+    {
+        instances.clear();
+        shadow.casters.clear();
+        shadow.enabled = false;
+        // Views are resized by the builder, not cleared, so their batch lists keep their capacity.
+        for (auto& v : views) {
+            v.opaque.clear();
+            v.transparent.clear();
+        }
+        pointLights.clear();
+    }
+    std::size_t DrawCallCount() const
+    {
+        std::size_t calls = shadow.casters.size();
+        for (const auto& v : views) calls += v.opaque.size() + v.transparent.size();
+        return calls;
+    }
+};
+
+} // namespace Ostrel::Platform

@@ -18,19 +18,47 @@
 namespace Ostrel::Platform {
 
 class Object;
+class SceneObject;
+class Transform;
+class Component;
+class Asset;
 class FieldVisitor;
 
 // What a Ref field may point at, known without the field's static type.
 struct RefTarget {
     const std::type_info& type;
-    std::string_view typeName;
+    std::string_view typeName; // the data-file name for reflected types, so messages read well
     bool (*accepts)(const Object*);
 };
+
+namespace Detail {
+
+template <class T>
+std::string_view RefTargetName()
+{
+    if constexpr (requires { T::TypeName; }) {
+        return T::TypeName;
+    } else if constexpr (std::is_same_v<T, SceneObject>) {
+        return "SceneObject";
+    } else if constexpr (std::is_same_v<T, Transform>) {
+        return "Transform";
+    } else if constexpr (std::is_same_v<T, Component>) {
+        return "Component";
+    } else if constexpr (std::is_same_v<T, Asset>) {
+        return "Asset";
+    } else if constexpr (std::is_same_v<T, Object>) {
+        return "Object";
+    } else {
+        return typeid(T).name();
+    }
+}
+
+} // namespace Detail
 
 template <class T>
 const RefTarget& RefTargetOf()
 {
-    static const RefTarget target{typeid(T), typeid(T).name(),
+    static const RefTarget target{typeid(T), Detail::RefTargetName<T>(),
                                   [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; }};
     return target;
 }
@@ -54,6 +82,8 @@ public:
     virtual void Clear() = 0;
     // Visits the value under key (creating it when absent) as an unnamed field.
     virtual void VisitValue(int key, FieldVisitor& visitor) = 0;
+    // The names of the keys when they are a named enum, so data files can key by name; null otherwise.
+    virtual const EnumInfo* KeyEnum() const { return nullptr; }
 
 protected:
     ~MapField() = default;
@@ -148,6 +178,14 @@ public:
     }
     void Clear() override { m.clear(); }
     void VisitValue(int key, FieldVisitor& visitor) override;
+    const EnumInfo* KeyEnum() const override
+    {
+        if constexpr (NamedEnum<typename M::key_type>) {
+            return &EnumInfoOf<typename M::key_type>();
+        } else {
+            return nullptr;
+        }
+    }
 
 private:
     M& m;

@@ -107,6 +107,7 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
         ShadowFit::Result fitted = fit.Compute();
         frame.shadow.enabled = true;
         frame.shadow.lightViewProjection = fitted.lightViewProjection;
+        frame.shadow.texelWorldSize = 2.0f * fitted.radius / static_cast<float>(std::max(frame.shadow.resolution, 1));
         Frustum lightFrustum = Frustum::FromMatrix(fitted.lightViewProjection);
         keys.clear();
         for (std::uint32_t i = 0; i < candidates.size(); ++i) {

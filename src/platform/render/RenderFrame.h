@@ -52,6 +52,7 @@ struct ShadowPass {
     bool enabled = false;
     int resolution = 2048;
     glm::mat4 lightViewProjection{1.0f};
+    float texelWorldSize = 0.05f; // metres one shadow-map texel covers
     std::vector<DrawBatch> casters;
 };
 

@@ -1,0 +1,73 @@
+#include "platform/render/Window.h"
+
+#include "platform/core/Errors.h"
+
+#include <SDL.h>
+
+namespace Ostrel::Platform {
+
+Window::Window(const std::string& title, int width, int height)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw EngineError(std::string("cannot open a window (no display?): ") + SDL_GetError());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        std::string error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw EngineError("cannot open a window: " + error);
+    }
+    context = SDL_GL_CreateContext(window);
+    if (!context) {
+        std::string error = SDL_GetError();
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw EngineError("cannot create an OpenGL 3.3 core context: " + error);
+    }
+    SDL_GL_MakeCurrent(window, context);
+}
+
+Window::~Window()
+{
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+glm::ivec2 Window::drawableSize() const
+{
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    return {w, h};
+}
+
+void Window::ToggleFullscreen()
+{
+    fullscreen = !fullscreen;
+    SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool Window::SetVsync(bool on)
+{
+    return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
+}
+
+void Window::Swap()
+{
+    SDL_GL_SwapWindow(window);
+}
+
+std::uint32_t Window::id() const
+{
+    return SDL_GetWindowID(window);
+}
+
+} // namespace Ostrel::Platform

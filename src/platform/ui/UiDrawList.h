@@ -15,7 +15,7 @@ namespace Ostrel::Platform {
 struct UiDrawList {
     struct Vertex {
         glm::vec2 position; // screen pixels, origin top-left, +y down
-        glm::vec2 uv;       // 0..1 over the batch texture; ignored without a texture
+        glm::vec2 uv;       // 0..1 over the batch texture, (0, 0) = first pixel of rgba; unused without one
         Color color;        // multiplies the texture sample
     };
     struct Batch {

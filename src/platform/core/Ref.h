@@ -31,8 +31,6 @@ protected:
 // frame in which Destroy was called); dereferencing a null Ref throws NullReferenceError.
 template <class T>
 class Ref : public RefBase {
-    static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs T derived from Object");
-
 public:
     using Target = T;
 
@@ -46,6 +44,9 @@ public:
 
     T* Get() const
     {
+        // Checked here rather than at class scope, so a type can hold a Ref to its own kind
+        // (a fence that unlocks the next fence) while it is still incomplete.
+        static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs T derived from Object");
         Object* object = GetObject();
         // dynamic_cast guards against a slot reused by an object of an unrelated type; handles
         // make that impossible, but a Ref built by reflection from an untyped handle must not

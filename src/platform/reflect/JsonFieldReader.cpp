@@ -132,7 +132,7 @@ public:
         if (!node) return;
         if (!node->is_array()) Fail(name, "expected a list, got " + DescribeJson(*node));
         array.Resize(node->size());
-        segments.push_back(Segment{name, {}, false});
+        EnterNamed(name);
         for (std::size_t i = 0; i < node->size(); ++i) {
             pendingElement = &(*node)[i];
             segments.push_back(Segment{{}, "[" + std::to_string(i) + "]", true});
@@ -140,7 +140,7 @@ public:
             segments.pop_back();
         }
         pendingElement = nullptr;
-        segments.pop_back();
+        LeaveNamed(name);
     }
     void Map(std::string_view name, MapField& map) override
     {
@@ -149,7 +149,7 @@ public:
         if (!node->is_object()) Fail(name, "expected an object keyed by number or name, got " + DescribeJson(*node));
         map.Clear();
         const EnumInfo* keyNames = map.KeyEnum();
-        segments.push_back(Segment{name, {}, false});
+        EnterNamed(name);
         for (const auto& [keyText, value] : node->items()) {
             segments.push_back(Segment{{}, "[" + keyText + "]", true});
             const int key = ParseKey(keyText, keyNames);
@@ -158,19 +158,19 @@ public:
             segments.pop_back();
         }
         pendingElement = nullptr;
-        segments.pop_back();
+        LeaveNamed(name);
     }
     void Struct(std::string_view name, StructField& value) override
     {
         const json* node = Take(name);
         if (!node) return;
         if (!node->is_object()) Fail(name, "expected an object, got " + DescribeJson(*node));
-        segments.push_back(Segment{name, {}, false});
+        EnterNamed(name);
         scopes.push_back(Scope{node, {}});
         value.VisitFields(*this);
         CheckUnknownKeys({});
         scopes.pop_back();
-        segments.pop_back();
+        LeaveNamed(name);
     }
 
 private:
@@ -183,6 +183,16 @@ private:
         std::string index;
         bool isIndex;
     };
+
+    // An unnamed list element or map value adds only its index to the path.
+    void EnterNamed(std::string_view name)
+    {
+        if (!name.empty()) segments.push_back(Segment{name, {}, false});
+    }
+    void LeaveNamed(std::string_view name)
+    {
+        if (!name.empty()) segments.pop_back();
+    }
 
     // The node for a field: the element being visited (unnamed) or the key of the current object.
     const json* Take(std::string_view name)

@@ -1,0 +1,304 @@
+#include "platform/input/InputModule.h"
+
+#include "platform/core/CallbackGuard.h"
+#include "platform/core/Scene.h"
+#include "platform/input/GamepadStick.h"
+#include "platform/input/PickRaycaster.h"
+#include "platform/input/WorldButtonHandler.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Joystick.h"
+
+#include <SDL2/SDL.h>
+
+#include <limits>
+
+namespace Ostrel::Platform {
+
+namespace {
+
+Component* HandlerComponentAt(SceneObject* hit)
+{
+    for (SceneObject* o = hit; o; o = o->parent())
+        for (const auto& component : o->components())
+            if (component->isActiveAndEnabled() && dynamic_cast<PressHandler*>(component.get())) return component.get();
+    return nullptr;
+}
+
+} // namespace
+
+InputModule::InputModule(Scene& scene) : SceneModule(scene)
+{
+    // Controllers attached before this scene existed announced themselves to an earlier module.
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_IsGameController(i)) OpenController(i);
+}
+
+InputModule::~InputModule()
+{
+    for (auto& [instance, controller] : controllers) SDL_GameControllerClose(controller);
+}
+
+void InputModule::OpenController(int deviceIndex)
+{
+    const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (instance < 0 || controllers.contains(instance)) return;
+    if (SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex)) controllers[instance] = controller;
+}
+
+void InputModule::CloseController(std::int32_t instance)
+{
+    if (auto found = controllers.find(instance); found != controllers.end()) {
+        SDL_GameControllerClose(found->second);
+        controllers.erase(found);
+    }
+    rawAxes.erase(instance);
+    SetGamepadStick(instance, glm::vec2(0.0f));
+    sticks.erase(instance);
+}
+
+glm::vec2 InputModule::EventPixel(std::uint32_t windowId, int x, int y) const
+{
+    // Mouse positions are in window points; the UI and the cameras work in drawable pixels, which
+    // differ on high-DPI displays.
+    glm::vec2 scale(1.0f);
+    if (SDL_Window* window = windowId ? SDL_GetWindowFromID(windowId) : nullptr) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        const Screen& screen = Screen::Of(scene());
+        if (w > 0 && h > 0)
+            scale = {static_cast<float>(screen.width()) / static_cast<float>(w),
+                     static_cast<float>(screen.height()) / static_cast<float>(h)};
+    }
+    return glm::vec2(static_cast<float>(x), static_cast<float>(y)) * scale;
+}
+
+void InputModule::HandleEvent(const SDL_Event& event)
+{
+    const Screen& screen = Screen::Of(scene());
+    const auto fingerPixel = [&](float x, float y) {
+        return glm::vec2(x * static_cast<float>(screen.width()), y * static_cast<float>(screen.height()));
+    };
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        if (!event.key.repeat) KeyDown(event.key.keysym.sym, event.key.keysym.scancode);
+        break;
+    case SDL_KEYUP: KeyUp(event.key.keysym.sym, event.key.keysym.scancode); break;
+    case SDL_MOUSEBUTTONDOWN:
+        // SDL mirrors touches as mouse events; the finger events already carry them.
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+        mouseHeld = true;
+        PointerDown(MousePointer, EventPixel(event.button.windowID, event.button.x, event.button.y));
+        break;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseHeld) break;
+        PointerMove(MousePointer, EventPixel(event.motion.windowID, event.motion.x, event.motion.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+        mouseHeld = false;
+        PointerUp(MousePointer, EventPixel(event.button.windowID, event.button.x, event.button.y));
+        break;
+    case SDL_FINGERDOWN: PointerDown(event.tfinger.fingerId, fingerPixel(event.tfinger.x, event.tfinger.y)); break;
+    case SDL_FINGERMOTION: PointerMove(event.tfinger.fingerId, fingerPixel(event.tfinger.x, event.tfinger.y)); break;
+    case SDL_FINGERUP: PointerUp(event.tfinger.fingerId, fingerPixel(event.tfinger.x, event.tfinger.y)); break;
+    case SDL_CONTROLLERDEVICEADDED: OpenController(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: CloseController(event.cdevice.which); break;
+    case SDL_CONTROLLERAXISMOTION: {
+        if (event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) break;
+        // Both axes together: the dead zone is radial, so one axis alone says too little.
+        glm::ivec2& axes = rawAxes[event.caxis.which];
+        (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? axes.x : axes.y) = event.caxis.value;
+        SetGamepadStick(event.caxis.which, StickFromAxes(axes.x, axes.y));
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
+        break;
+    default: break;
+    }
+}
+
+void InputModule::KeyDown(SDL_Keycode key, SDL_Scancode scancode)
+{
+    if (heldKeys.insert(key).second) pressedThisFrame.insert(key);
+    if (scancode != SDL_SCANCODE_UNKNOWN) heldScancodes.insert(scancode);
+    PushDirections();
+}
+
+void InputModule::KeyUp(SDL_Keycode key, SDL_Scancode scancode)
+{
+    if (heldKeys.erase(key)) releasedThisFrame.insert(key);
+    if (scancode != SDL_SCANCODE_UNKNOWN) heldScancodes.erase(scancode);
+    PushDirections();
+}
+
+glm::vec2 InputModule::keyboardDirection() const
+{
+    // By scancode, so the keys under the fingers steer whatever the keyboard layout.
+    const auto held = [this](SDL_Scancode a, SDL_Scancode b) { return heldScancodes.contains(a) || heldScancodes.contains(b); };
+    glm::vec2 direction(0.0f);
+    if (held(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT)) direction.x += 1.0f;
+    if (held(SDL_SCANCODE_A, SDL_SCANCODE_LEFT)) direction.x -= 1.0f;
+    if (held(SDL_SCANCODE_W, SDL_SCANCODE_UP)) direction.y += 1.0f;
+    if (held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN)) direction.y -= 1.0f;
+    const float length = glm::length(direction);
+    return length > 1.0f ? direction / length : direction;
+}
+
+void InputModule::SetGamepadStick(std::int32_t controller, glm::vec2 raw)
+{
+    sticks[controller] = ApplyRadialDeadZone(raw, GamepadDeadZone);
+    PushDirections();
+}
+
+glm::vec2 InputModule::gamepadDirection() const
+{
+    for (const auto& [controller, stick] : sticks)
+        if (stick.x != 0.0f || stick.y != 0.0f) return stick;
+    return glm::vec2(0.0f);
+}
+
+void InputModule::SetScriptedStick(glm::vec2 direction)
+{
+    scripted = direction;
+    PushDirections();
+}
+
+void InputModule::PushDirections()
+{
+    const glm::vec2 keys = keyboardDirection();
+    const glm::vec2 pad = gamepadDirection();
+    for (Joystick* joystick : scene().FindObjectsOfType<Joystick>(true)) {
+        joystick->SetDeviceInput(JoystickDevice::Keyboard, keys);
+        joystick->SetDeviceInput(JoystickDevice::Gamepad, pad);
+        joystick->SetDeviceInput(JoystickDevice::Script, scripted);
+    }
+}
+
+Component* InputModule::PickWorld(glm::vec2 pixel) const
+{
+    if (!picker) return nullptr;
+    const Camera* camera = Camera::Main(scene());
+    if (!camera) return nullptr;
+    const Ray ray = camera->ScreenPointToRay(pixel);
+    return HandlerComponentAt(picker->Raycast(ray, camera->farClip, pickLayerMask));
+}
+
+void InputModule::PointerDown(PointerId pointer, glm::vec2 pixel)
+{
+    if (auto held = pointers.find(pointer); held != pointers.end()) Release(pointer, held->second.last, false);
+    PointerState state;
+    state.last = pixel;
+    if (scene().Module<UiSystem>().PointerDown(pointer, pixel)) {
+        state.receiver = Receiver::Ui;
+    } else if (Component* handler = PickWorld(pixel)) {
+        state.receiver = Receiver::World;
+        state.handler = handler;
+        pointers[pointer] = state;
+        GuardedCall("OnPress", [handler] { return handler->Path(); }, [handler] { dynamic_cast<PressHandler*>(handler)->OnPress(); });
+        return;
+    } else {
+        for (Joystick* joystick : scene().FindObjectsOfType<Joystick>()) {
+            if (joystick->BeginDrag(pointer, pixel)) {
+                state.receiver = Receiver::Joystick;
+                state.joystick = joystick;
+                break;
+            }
+        }
+    }
+    pointers[pointer] = state;
+}
+
+void InputModule::PointerMove(PointerId pointer, glm::vec2 pixel)
+{
+    auto found = pointers.find(pointer);
+    if (found == pointers.end()) return;
+    found->second.last = pixel;
+    if (found->second.receiver == Receiver::Joystick)
+        if (Joystick* joystick = found->second.joystick.Get()) joystick->Drag(pointer, pixel);
+}
+
+void InputModule::PointerUp(PointerId pointer, glm::vec2 pixel) { Release(pointer, pixel, false); }
+
+void InputModule::Release(PointerId pointer, glm::vec2 pixel, bool cancelled)
+{
+    auto found = pointers.find(pointer);
+    if (found == pointers.end()) return;
+    const PointerState state = found->second;
+    pointers.erase(found);
+    switch (state.receiver) {
+    case Receiver::Ui:
+        if (cancelled) scene().Module<UiSystem>().CancelPointer(pointer);
+        else scene().Module<UiSystem>().PointerUp(pointer, pixel);
+        break;
+    case Receiver::World:
+        if (Component* handler = state.handler.Get())
+            GuardedCall("OnRelease", [handler] { return handler->Path(); },
+                        [handler] { dynamic_cast<PressHandler*>(handler)->OnRelease(); });
+        break;
+    case Receiver::Joystick:
+        if (Joystick* joystick = state.joystick.Get()) joystick->EndDrag(pointer);
+        break;
+    case Receiver::None: break;
+    }
+}
+
+void InputModule::ReleaseAll()
+{
+    while (!pointers.empty()) {
+        auto first = pointers.begin();
+        Release(first->first, first->second.last, true);
+    }
+    mouseHeld = false;
+    for (SDL_Keycode key : heldKeys) releasedThisFrame.insert(key);
+    heldKeys.clear();
+    heldScancodes.clear();
+    PushDirections();
+}
+
+PressHandler* InputModule::PressedHandler(PointerId pointer) const
+{
+    auto found = pointers.find(pointer);
+    if (found == pointers.end() || found->second.receiver != Receiver::World) return nullptr;
+    Component* handler = found->second.handler.Get();
+    return handler ? dynamic_cast<PressHandler*>(handler) : nullptr;
+}
+
+bool InputModule::PressWorldButton(std::string_view typeName, int variant, std::optional<glm::vec3> near, PointerId pointer)
+{
+    if (!near)
+        if (const Camera* camera = Camera::Main(scene())) near = camera->transform().position();
+    Component* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (Component* component : scene().FindObjectsOfType<Component>()) {
+        if (!component->isActiveAndEnabled()) continue;
+        auto* button = dynamic_cast<WorldButtonHandler*>(component);
+        if (!button || button->WorldButtonTypeName() != typeName || button->WorldButtonVariant() != variant) continue;
+        const float distance = near ? glm::length(component->transform().position() - *near) : 0.0f;
+        if (!best || distance < bestDistance) {
+            best = component;
+            bestDistance = distance;
+        }
+    }
+    if (!best) return false;
+    if (auto held = pointers.find(pointer); held != pointers.end()) Release(pointer, held->second.last, false);
+    PointerState state;
+    state.receiver = Receiver::World;
+    state.handler = best;
+    pointers[pointer] = state;
+    GuardedCall("OnPress", [best] { return best->Path(); }, [best] { dynamic_cast<PressHandler*>(best)->OnPress(); });
+    return true;
+}
+
+void InputModule::OnStage(FrameStage stage)
+{
+    if (stage != FrameStage::EndOfFrame) return;
+    pressedThisFrame.clear();
+    releasedThisFrame.clear();
+    // Joysticks that woke this frame learn what the devices hold.
+    PushDirections();
+}
+
+} // namespace Ostrel::Platform

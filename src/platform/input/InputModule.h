@@ -1,0 +1,115 @@
+#pragma once
+
+#include "platform/core/Ref.h"
+#include "platform/core/SceneModule.h"
+#include "platform/ui/UiSystem.h"
+
+#include <SDL2/SDL_keycode.h>
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+#include <string_view>
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace Ostrel::Platform {
+
+class Component;
+class Joystick;
+class PickRaycaster;
+class PressHandler;
+class SceneObject;
+
+// The scene's input: translates SDL events (keys, mouse, fingers, game controllers) and scripted
+// input into joystick directions, UI presses and 3D button presses.
+//
+// A pointer press goes, in this order, to: a screen-space UI widget under it; else a 3D button
+// under it (ray-cast from the main camera against pickLayerMask); else a joystick whose rectangle
+// holds it. Moves and the release of that pointer go to the same receiver.
+//
+// Joysticks get one direction per device: the pointer drag (handled by the joystick itself), WASD
+// and the arrow keys (diagonals normalised), the gamepad's left stick (radial dead zone 0.15), and
+// scripted input; see Joystick for which device wins.
+class InputModule : public SceneModule {
+public:
+    static constexpr float GamepadDeadZone = 0.15f;
+    static constexpr PointerId MousePointer = std::numeric_limits<PointerId>::min();
+
+    explicit InputModule(Scene& scene);
+    ~InputModule() override;
+
+    void HandleEvent(const SDL_Event& event);
+
+    // Device-level input in screen pixels (top-left origin); HandleEvent ends up here, scripted
+    // input and tests call these directly.
+    void PointerDown(PointerId pointer, glm::vec2 pixel);
+    void PointerMove(PointerId pointer, glm::vec2 pixel);
+    void PointerUp(PointerId pointer, glm::vec2 pixel);
+    void KeyDown(SDL_Keycode key, SDL_Scancode scancode);
+    void KeyUp(SDL_Keycode key, SDL_Scancode scancode);
+    // Raw stick of one controller, -1..1 with y up; the dead zone is applied here.
+    void SetGamepadStick(std::int32_t controller, glm::vec2 raw);
+    void SetScriptedStick(glm::vec2 direction);
+    // Lets go of every key and pointer (the window lost focus): pressed 3D buttons get their
+    // release, UI buttons do not click, joysticks come to rest.
+    void ReleaseAll();
+
+    // Keys as game code asks for them; "Down"/"Up" hold for the frame in which it happened.
+    bool GetKey(SDL_Keycode key) const { return heldKeys.contains(key); }
+    bool GetKeyDown(SDL_Keycode key) const { return pressedThisFrame.contains(key); }
+    bool GetKeyUp(SDL_Keycode key) const { return releasedThisFrame.contains(key); }
+
+    glm::vec2 keyboardDirection() const;
+    glm::vec2 gamepadDirection() const;
+    glm::vec2 scriptedDirection() const { return scripted; }
+
+    // 3D picking. Without a raycaster presses never reach the world.
+    void SetRaycaster(PickRaycaster* raycaster) { picker = raycaster; }
+    std::uint32_t pickLayerMask = 0xFFFFFFFFu;
+
+    // Presses the nearest live WorldButtonHandler of that type name and variant (nearest to
+    // `near`, else to the main camera) as if `pointer` went down on it; false when there is none.
+    // Release it with PointerUp(pointer, ...).
+    bool PressWorldButton(std::string_view typeName, int variant, std::optional<glm::vec3> near, PointerId pointer);
+
+    // The 3D button a pointer holds, if any.
+    PressHandler* PressedHandler(PointerId pointer) const;
+    bool IsPointerDown(PointerId pointer) const { return pointers.contains(pointer); }
+
+    void OnStage(FrameStage stage) override;
+
+private:
+    enum class Receiver { None, Ui, World, Joystick };
+    struct PointerState {
+        Receiver receiver = Receiver::None;
+        Ref<Component> handler;
+        Ref<Joystick> joystick;
+        glm::vec2 last{0.0f};
+    };
+
+    Component* PickWorld(glm::vec2 pixel) const;
+    void Release(PointerId pointer, glm::vec2 pixel, bool cancelled);
+    void PushDirections();
+    glm::vec2 EventPixel(std::uint32_t windowId, int x, int y) const;
+    void OpenController(int deviceIndex);
+    void CloseController(std::int32_t instance);
+
+    std::map<PointerId, PointerState> pointers;
+    std::set<SDL_Keycode> heldKeys;
+    std::set<SDL_Keycode> pressedThisFrame;
+    std::set<SDL_Keycode> releasedThisFrame;
+    std::set<int> heldScancodes;
+    std::map<std::int32_t, glm::ivec2> rawAxes; // per controller, as SDL reports them
+    std::map<std::int32_t, glm::vec2> sticks;   // per controller, dead zone applied
+    std::map<std::int32_t, _SDL_GameController*> controllers;
+    glm::vec2 scripted{0.0f};
+    PickRaycaster* picker = nullptr;
+    bool mouseHeld = false;
+};
+
+} // namespace Ostrel::Platform

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <SDL2/SDL_keycode.h>
+#include <glm/glm.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Ostrel::Platform {
+
+// One scripted input action, due at game time `at` (seconds).
+struct InputEvent {
+    enum class Kind { Joystick, WalkTo, Tap, WorldButton, UiButton, Key };
+
+    double at = 0.0;
+    Kind kind = Kind::Joystick;
+    glm::vec2 vector{0.0f}; // joystick direction, walkTo target (x, z), or tap pixel
+    float hold = 0.0f;      // tap, worldButton, key: seconds until the release
+    std::string name;       // worldButton type name, uiButton object name, key name
+    int variant = 0;        // worldButton
+    SDL_Keycode key = SDLK_UNKNOWN;
+    SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+};
+
+// A JSON timeline of input events, as given to `--input FILE`:
+//
+//   [ {"at": 0, "joystick": [x, y]},                 held until changed; [0, 0] releases
+//     {"at": 1, "walkTo": [x, z]},                   steer toward a world point until within 0.5 m
+//     {"at": 2, "tap": [px, py], "hold": 0.1},       a touch at a screen pixel
+//     {"at": 3, "worldButton": "type", "variant": 0, "hold": 0.1},
+//     {"at": 4, "uiButton": "NAME"},                 click the named button of the open screen
+//     {"at": 5, "key": "F5", "hold": 0} ]            SDL key names; hold 0 releases a frame later
+//
+// Each event has "at" and exactly one action. Joystick axes lie in -1..1; "hold" defaults to 0.1 s
+// for taps and buttons and to 0 for keys. Events run in order of "at", ties in file order.
+class InputTimeline {
+public:
+    // DataError "<file>: event <index>: field \"<name>\": <what is wrong>" (index from 0), or
+    // naming the file alone when it cannot be read or is not a JSON array.
+    static InputTimeline Load(const std::string& path);
+    static InputTimeline Parse(std::string_view json, const std::string& sourceName);
+
+    const std::vector<InputEvent>& events() const { return list; }
+
+private:
+    std::vector<InputEvent> list;
+};
+
+} // namespace Ostrel::Platform

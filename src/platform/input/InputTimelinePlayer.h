@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/input/InputTimeline.h"
+#include "platform/ui/UiSystem.h"
+
+#include <glm/glm.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace Ostrel::Platform {
+
+class Scene;
+
+// Plays an InputTimeline into a scene's InputModule, as a player would: joystick directions go in
+// as scripted stick input, taps as touches, world buttons as presses of the nearest matching
+// WorldButtonHandler, UI buttons as clicks, keys as key presses.
+//
+// walkTo steers the stick toward the target each frame until the player stands within 0.5 m, then
+// lets go; it needs the player's position, which the game supplies through SetPlayerLocator.
+// An event that finds no target (no player, no such button) is logged and counted in failures().
+class InputTimelinePlayer {
+public:
+    using PlayerLocator = std::function<std::optional<glm::vec3>()>;
+    static constexpr float ArrivalDistance = 0.5f;
+
+    explicit InputTimelinePlayer(InputTimeline timeline) : timeline(std::move(timeline)) {}
+
+    void SetPlayerLocator(PlayerLocator locator) { locatePlayer = std::move(locator); }
+
+    // Call once per frame before the frame runs, with the game time the frame starts at: plays the
+    // events due by then, releases holds that have run out (never in the frame of their press),
+    // and steers a running walkTo.
+    void Update(Scene& scene, double gameTime);
+
+    // Every event played, every hold released and no walk under way.
+    bool finished() const { return next >= timeline.events().size() && releases.empty() && !walkTarget; }
+    int failures() const { return failed; }
+
+private:
+    struct PendingRelease {
+        double at;
+        std::uint64_t pressedInUpdate;
+        bool isKey;
+        PointerId pointer;
+        glm::vec2 pixel;
+        SDL_Keycode key;
+        SDL_Scancode scancode;
+    };
+
+    void Play(Scene& scene, const InputEvent& event, std::size_t index);
+    void Steer(Scene& scene);
+    void Fail(std::size_t index, const std::string& what);
+
+    InputTimeline timeline;
+    PlayerLocator locatePlayer;
+    std::size_t next = 0;
+    std::vector<PendingRelease> releases;
+    std::optional<glm::vec2> walkTarget;
+    std::size_t walkEvent = 0;
+    std::uint64_t updates = 0;
+    int failed = 0;
+};
+
+} // namespace Ostrel::Platform

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace Ostrel::Platform {
+
+// Implemented by a component that reacts to presses on its 3D object (a world-space button). The
+// input layer ray-casts a press that no UI widget took from the camera through the pointer; the
+// first component implementing this on the hit collider's object, or above it, gets OnPress. The
+// release of that pointer goes to the same component, wherever the pointer ends, even if the
+// component was disabled in between (it is skipped only once destroyed).
+class PressHandler {
+public:
+    virtual void OnPress() = 0;
+    virtual void OnRelease() = 0;
+
+protected:
+    ~PressHandler() = default;
+};
+
+} // namespace Ostrel::Platform

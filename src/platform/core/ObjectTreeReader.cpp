@@ -21,7 +21,15 @@ bool IsOneOf(std::string_view key, std::initializer_list<std::string_view> allow
     return false;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text)
+{
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
 
 } // namespace
 

@@ -1,0 +1,71 @@
+#include "app/App.h"
+
+#include "app/CommandLine.h"
+#include "app/RunLoop.h"
+#include "app/SaveCommand.h"
+
+#include <SDL.h>
+
+#include <iostream>
+#include <variant>
+
+namespace Ostrel::App {
+
+namespace {
+
+void ReportStats(const RunContext& context)
+{
+    const RunStats& s = context.stats;
+    double fps = s.wallSeconds > 0.0 ? static_cast<double>(s.frames) / s.wallSeconds : 0.0;
+    context.err << "ostrel: " << s.frames << " frames in " << s.wallSeconds << " s (" << fps << " FPS); first frame "
+                << s.firstFrameSeconds * 1000.0 << " ms after start\n";
+}
+
+} // namespace
+
+int RunOstrel(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    RunContext context{Options{}, out, err, std::chrono::steady_clock::now(), {}};
+    auto parsed = ParseCommandLine(args);
+    if (auto* error = std::get_if<UsageError>(&parsed)) {
+        err << "ostrel: " << error->message << "\n" << UsageText();
+        return 2;
+    }
+    const Options& options = std::get<Options>(parsed);
+    switch (options.command) {
+    case Options::Command::Help:
+        out << UsageText();
+        return 0;
+    case Options::Command::Version:
+        out << "ostrel " << OSTREL_VERSION << "\n";
+        return 0;
+    case Options::Command::SaveShow:
+    case Options::Command::SaveReset:
+        return RunSaveCommand(options, out, err);
+    case Options::Command::Play:
+        break;
+    }
+
+    RunContext run{options, out, err, context.started, {}};
+    const bool windowed = !options.headless;
+    try {
+        int code = windowed ? RunWindowed(run) : RunHeadless(run);
+        if (options.stats) ReportStats(run);
+        return code;
+    } catch (const std::exception& error) {
+        err << "ostrel: " << error.what() << "\n";
+        // Someone at the window may not see the terminal; scripted runs (screenshots) have no one
+        // to click the box away.
+        if (windowed && !options.screenshot && SDL_WasInit(SDL_INIT_VIDEO) != 0)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Ostrel", error.what(), nullptr);
+        return 1;
+    }
+}
+
+} // namespace Ostrel::App
+
+int RunOstrel(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return Ostrel::App::RunOstrel(args, std::cout, std::cerr);
+}

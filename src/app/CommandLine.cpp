@@ -1,0 +1,165 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace Ostrel::App {
+
+namespace {
+
+constexpr int MaxSide = 16384;
+
+template <class T>
+bool ParseInteger(const std::string& text, T& out)
+{
+    if (text.empty() || text[0] == '+' || (std::is_unsigned_v<T> && text[0] == '-')) return false;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseNumber(const std::string& text, double& out)
+{
+    if (text.empty()) return false;
+    try {
+        std::size_t used = 0;
+        out = std::stod(text, &used);
+        return used == text.size() && std::isfinite(out);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool ParseSize(const std::string& text, int& width, int& height)
+{
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    return ParseInteger(text.substr(0, x), width) && ParseInteger(text.substr(x + 1), height) && width >= 1 &&
+           height >= 1 && width <= MaxSide && height <= MaxSide;
+}
+
+} // namespace
+
+std::string UsageText()
+{
+    return "usage:\n"
+           "  ostrel                                 play in a window\n"
+           "  ostrel --headless                      no window and no GL; fixed frame time 1/60 s\n"
+           "         --frames N | --seconds S        how long the run lasts (default: until the game ends)\n"
+           "         --input FILE                    a JSON timeline of input events\n"
+           "         --seed N                        random seed (default 1 headless, time-based in a window)\n"
+           "         --save-dir DIR                  data folder (default: the user's data folder)\n"
+           "         --dump-state FILE               at the end of the run, write the game state as JSON\n"
+           "         --screenshot FILE --at S        at game time S, write the frame as PNG, then exit\n"
+           "         --size WxH                      window or screenshot size (default 1280x720)\n"
+           "         --scene FILE                    play this scene file instead of the project's first scene\n"
+           "         --stats                         at the end, print frames, frame rate and start-up time\n"
+           "         --uncapped                      no vsync and no 60 FPS cap (for measuring)\n"
+           "  ostrel save show [--save-dir DIR]      print the stored record as indented JSON\n"
+           "  ostrel save reset [--save-dir DIR]     delete the store (the same as a new game)\n"
+           "  ostrel --help | --version\n";
+}
+
+std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string>& args)
+{
+    Options options;
+    std::size_t i = 0;
+    bool sawAt = false;
+    auto fail = [](std::string message) { return UsageError{std::move(message)}; };
+
+    if (!args.empty() && args[0] == "save") {
+        if (args.size() < 2) return fail("save needs a command: show or reset");
+        if (args[1] == "show") options.command = Options::Command::SaveShow;
+        else if (args[1] == "reset") options.command = Options::Command::SaveReset;
+        else return fail("unknown save command '" + args[1] + "' (expected show or reset)");
+        for (i = 2; i < args.size(); ++i) {
+            if (args[i] == "--save-dir" && i + 1 < args.size()) options.saveDir = args[++i];
+            else if (args[i] == "--save-dir") return fail("--save-dir needs a folder");
+            else return fail("save " + args[1] + " takes only --save-dir, not '" + args[i] + "'");
+        }
+        if (options.saveDir && options.saveDir->empty()) return fail("--save-dir needs a folder");
+        return options;
+    }
+
+    for (; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
+        auto missing = [&](const std::string& what) { return fail(arg + " needs " + what); };
+
+        if (arg == "--help" || arg == "-h") {
+            options.command = Options::Command::Help;
+            return options;
+        } else if (arg == "--version") {
+            options.command = Options::Command::Version;
+            return options;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--frames") {
+            const std::string* v = value();
+            if (!v) return missing("a number of frames");
+            std::int64_t n = 0;
+            if (!ParseInteger(*v, n) || n < 1) return fail("--frames needs a whole number of at least 1, not '" + *v + "'");
+            options.frames = n;
+        } else if (arg == "--seconds") {
+            const std::string* v = value();
+            if (!v) return missing("a number of seconds");
+            double s = 0;
+            if (!ParseNumber(*v, s) || s <= 0) return fail("--seconds needs a number above 0, not '" + *v + "'");
+            options.seconds = s;
+        } else if (arg == "--input") {
+            const std::string* v = value();
+            if (!v || v->empty()) return missing("a timeline file");
+            options.input = *v;
+        } else if (arg == "--seed") {
+            const std::string* v = value();
+            if (!v) return missing("a number");
+            std::uint64_t n = 0;
+            if (!ParseInteger(*v, n)) return fail("--seed needs a whole number from 0 to 18446744073709551615, not '" + *v + "'");
+            options.seed = n;
+        } else if (arg == "--save-dir") {
+            const std::string* v = value();
+            if (!v || v->empty()) return missing("a folder");
+            options.saveDir = *v;
+        } else if (arg == "--dump-state") {
+            const std::string* v = value();
+            if (!v || v->empty()) return missing("a file");
+            options.dumpState = *v;
+        } else if (arg == "--screenshot") {
+            const std::string* v = value();
+            if (!v || v->empty()) return missing("a PNG file");
+            options.screenshot = *v;
+        } else if (arg == "--at") {
+            const std::string* v = value();
+            if (!v) return missing("a game time in seconds");
+            double s = 0;
+            if (!ParseNumber(*v, s) || s < 0) return fail("--at needs a number of seconds of 0 or more, not '" + *v + "'");
+            options.screenshotAt = s;
+            sawAt = true;
+        } else if (arg == "--size") {
+            const std::string* v = value();
+            if (!v) return missing("a size like 1280x720");
+            if (!ParseSize(*v, options.width, options.height))
+                return fail("--size needs WIDTHxHEIGHT with each from 1 to " + std::to_string(MaxSide) + ", not '" + *v + "'");
+        } else if (arg == "--scene") {
+            const std::string* v = value();
+            if (!v || v->empty()) return missing("a scene file");
+            options.scene = *v;
+        } else if (arg == "--stats") {
+            options.stats = true;
+        } else if (arg == "--uncapped") {
+            options.uncapped = true;
+        } else if (arg == "save") {
+            return fail("save must come first: ostrel save show|reset [--save-dir DIR]");
+        } else {
+            return fail("unknown option '" + arg + "'");
+        }
+    }
+
+    if (options.frames && options.seconds) return fail("--frames and --seconds cannot be used together");
+    if (options.screenshot && options.headless)
+        return fail("--screenshot needs a window and GL; it cannot be used with --headless (run it under xvfb-run instead)");
+    if (sawAt && !options.screenshot) return fail("--at only goes with --screenshot");
+    return options;
+}
+
+} // namespace Ostrel::App

@@ -1,0 +1,140 @@
+#include "app/GameSession.h"
+
+#include "app/TypeSetup.h"
+#include "platform/core/Errors.h"
+#include "platform/core/ProjectSettingsLoader.h"
+#include "platform/core/SceneFactory.h"
+#include "platform/render/MeshLibrary.h"
+#include "platform/services/DataFolder.h"
+#include "platform/services/FileAnalytics.h"
+#include "platform/services/RecordingHaptics.h"
+#include "platform/services/SdlHaptics.h"
+#include "platform/services/SqliteKeyValueStore.h"
+
+#include <chrono>
+
+namespace Ostrel::App {
+
+namespace {
+
+struct Project {
+    std::filesystem::path root;
+    Platform::ProjectSettings settings;
+};
+
+// The project a run plays: assets/project.json, or for --scene the project.json next to the scene
+// file or one folder up (fixtures carry their own tags and layers), falling back to the game's
+// assets and then to bare defaults. The scene becomes build index 0, so a new game reloads it.
+Project ResolveProject(const Options& options)
+{
+    const std::filesystem::path gameAssets(OSTREL_ASSET_DIR);
+    if (!options.scene) {
+        const auto file = gameAssets / "project.json";
+        if (!std::filesystem::exists(file))
+            throw Platform::DataError(file.string() + " does not exist (use --scene FILE to play a single scene file)");
+        return {gameAssets, Platform::LoadProjectSettings(file)};
+    }
+    std::error_code error;
+    std::filesystem::path scene = std::filesystem::absolute(*options.scene, error);
+    if (error || !std::filesystem::is_regular_file(scene))
+        throw Platform::DataError("scene file " + options.scene->string() + " does not exist");
+    Project project;
+    bool found = false;
+    for (const auto& folder : {scene.parent_path(), scene.parent_path().parent_path(), gameAssets}) {
+        if (std::filesystem::is_regular_file(folder / "project.json")) {
+            project = {folder, Platform::LoadProjectSettings(folder / "project.json")};
+            found = true;
+            break;
+        }
+    }
+    if (!found) project.root = scene.parent_path();
+    if (project.settings.scenes.empty()) project.settings.scenes.push_back(scene.string());
+    else project.settings.scenes[0] = scene.string();
+    return project;
+}
+
+// The player as the dump reports it, found even while inactive (dead): FindWithTag skips those.
+Platform::SceneObject* FindTagged(const Platform::SceneObject& object, std::string_view tag)
+{
+    if (object.CompareTag(tag)) return const_cast<Platform::SceneObject*>(&object);
+    for (const auto& child : object.children())
+        if (Platform::SceneObject* found = FindTagged(*child, tag)) return found;
+    return nullptr;
+}
+
+} // namespace
+
+GameSession::GameSession(const Options& options, bool windowed)
+    : random(1), gameScreen(options.width, options.height)
+{
+    RegisterAllTypes();
+    folder = Platform::DataFolder::Resolve(options.saveDir);
+    store = std::make_unique<Platform::SqliteKeyValueStore>(folder);
+    analyticsService = std::make_unique<Platform::FileAnalytics>(folder);
+    if (windowed) haptics = std::make_unique<Platform::SdlHaptics>();
+    else haptics = std::make_unique<Platform::RecordingHaptics>();
+    // Headless runs repeat exactly; a window gets a new game each time unless told otherwise.
+    seedValue = options.seed.value_or(
+        windowed ? static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) : 1u);
+    random.Seed(seedValue);
+
+    Project project = ResolveProject(options);
+    assets = project.root;
+    Platform::MeshLibrary::Global().SetAssetRoot(project.root);
+
+    gameEngine = std::make_unique<Platform::Engine>(project.settings);
+    auto& services = gameEngine->services();
+    services.Set<Platform::KeyValueStore>(*store);
+    services.Set<Platform::Analytics>(*analyticsService);
+    services.Set<Platform::Haptics>(*haptics);
+    services.Set<Platform::Random>(random);
+    services.Set<Platform::Screen>(gameScreen);
+    services.Set<Platform::RunControl>(runControl);
+    services.Set<Platform::StateDump>(stateDump);
+    gameEngine->SetSceneFactory(Platform::MakeSceneFactory(project.root, project.settings));
+    gameEngine->LoadScene(0);
+    gameEngine->ApplyPendingSceneLoad();
+}
+
+GameSession::~GameSession()
+{
+    // The scene goes first (its objects may still save or report), then the services.
+    gameEngine.reset();
+    if (analyticsService) analyticsService->Flush();
+}
+
+namespace {
+Platform::SceneObject* FindPlayer(const Platform::Engine& engine)
+{
+    if (Platform::Scene* scene = engine.sceneOrNull())
+        for (const auto& root : scene->roots())
+            if (Platform::SceneObject* found = FindTagged(*root, "Player")) return found;
+    return nullptr;
+}
+} // namespace
+
+std::optional<glm::vec3> GameSession::PlayerPosition() const
+{
+    if (Platform::SceneObject* found = FindPlayer(*gameEngine)) return found->transform().position();
+    return std::nullopt;
+}
+
+nlohmann::ordered_json GameSession::DumpState() const
+{
+    nlohmann::ordered_json base;
+    base["state"] = nullptr;
+    base["frames"] = gameEngine->clock().frameCount;
+    base["seconds"] = gameEngine->clock().time;
+    nlohmann::ordered_json player{{"position", nullptr}, {"health", nullptr}, {"alive", nullptr}};
+    if (Platform::SceneObject* found = FindPlayer(*gameEngine)) {
+        glm::vec3 p = found->transform().position();
+        player["position"] = {p.x, p.y, p.z};
+        player["alive"] = found->activeInHierarchy();
+    }
+    base["player"] = player;
+    base["objects"] = nlohmann::ordered_json::array();
+    base["record"] = nullptr;
+    return stateDump.Build(std::move(base));
+}
+
+} // namespace Ostrel::App

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/CommandLine.h"
+#include "platform/loop/Engine.h"
+#include "platform/render/Screen.h"
+#include "platform/run/RunControl.h"
+#include "platform/run/StateDump.h"
+#include "platform/services/Random.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace Ostrel::Platform {
+class Analytics;
+class Haptics;
+class KeyValueStore;
+} // namespace Ostrel::Platform
+
+namespace Ostrel::App {
+
+// One run of the game: the data folder and its store, analytics, haptics, the seeded random
+// source, the screen, the engine and its first scene. Services outlive the engine, so scene
+// objects may still save from OnDestroy; on destruction analytics are flushed and the store closed.
+class GameSession {
+public:
+    // Throws (StorageError, DataError, EngineError) naming what failed.
+    GameSession(const Options& options, bool windowed);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    Platform::Engine& engine() { return *gameEngine; }
+    Platform::Screen& screen() { return gameScreen; }
+    Platform::RunControl& control() { return runControl; }
+    Platform::StateDump& dump() { return stateDump; }
+    Platform::Analytics& analytics() { return *analyticsService; }
+    const std::filesystem::path& dataFolder() const { return folder; }
+    const std::filesystem::path& assetRoot() const { return assets; }
+    std::uint64_t seed() const { return seedValue; }
+
+    // The world position of the object tagged "Player" (active or not); nullopt without one.
+    std::optional<glm::vec3> PlayerPosition() const;
+    // The JSON --dump-state writes: the run's own parts, then the game's contributors.
+    nlohmann::ordered_json DumpState() const;
+
+private:
+    std::filesystem::path folder;
+    std::filesystem::path assets;
+    std::uint64_t seedValue = 1;
+    std::unique_ptr<Platform::KeyValueStore> store;
+    std::unique_ptr<Platform::Analytics> analyticsService;
+    std::unique_ptr<Platform::Haptics> haptics;
+    Platform::Random random;
+    Platform::Screen gameScreen;
+    Platform::RunControl runControl;
+    Platform::StateDump stateDump;
+    std::unique_ptr<Platform::Engine> gameEngine; // last: goes first
+};
+
+} // namespace Ostrel::App

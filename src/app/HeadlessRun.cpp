@@ -1,0 +1,33 @@
+#include "app/GameSession.h"
+#include "app/RunLoop.h"
+#include "app/RunOutputs.h"
+
+#include "platform/services/Analytics.h"
+
+namespace Ostrel::App {
+
+int RunHeadless(RunContext& context)
+{
+    const Options& options = context.options;
+    GameSession session(options, false);
+    RunInput input(options, session);
+    Platform::Engine& engine = session.engine();
+    constexpr float frameTime = 1.0f / 60.0f;
+    auto wallStart = std::chrono::steady_clock::now();
+    while (true) {
+        input.BeforeFrame();
+        engine.RunFrame(frameTime);
+        ++context.stats.frames;
+        if (context.stats.frames == 1)
+            context.stats.firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - context.started).count();
+        session.analytics().FlushIfDue(engine.clock().unscaledTime);
+        if (session.control().quitRequested()) break;
+        if (options.frames && context.stats.frames >= *options.frames) break;
+        if (options.seconds && engine.clock().time + 1e-9 >= *options.seconds) break;
+    }
+    context.stats.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    WriteStateDump(options, session);
+    return session.control().exitCode();
+}
+
+} // namespace Ostrel::App

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/CommandLine.h"
+
+#include <chrono>
+#include <iosfwd>
+
+namespace Ostrel::App {
+
+// What a run reports with --stats.
+struct RunStats {
+    std::int64_t frames = 0;
+    double wallSeconds = 0.0;
+    double firstFrameSeconds = -1.0; // from the start of RunOstrel to the first frame on screen
+};
+
+struct RunContext {
+    const Options& options;
+    std::ostream& out;
+    std::ostream& err;
+    std::chrono::steady_clock::time_point started;
+    RunStats stats;
+};
+
+// Each returns the exit code; failures throw with a message naming what failed.
+int RunHeadless(RunContext& context);
+int RunWindowed(RunContext& context);
+
+} // namespace Ostrel::App

@@ -1,0 +1,33 @@
+#include "app/RunOutputs.h"
+
+#include "app/GameSession.h"
+#include "platform/core/Errors.h"
+
+#include <fstream>
+
+namespace Ostrel::App {
+
+void WriteStateDump(const Options& options, GameSession& session)
+{
+    if (!options.dumpState) return;
+    std::ofstream file(*options.dumpState, std::ios::trunc);
+    if (!file) throw Platform::EngineError("cannot write the state dump " + options.dumpState->string());
+    file << session.DumpState().dump(2) << "\n";
+    if (!file) throw Platform::EngineError("cannot write the state dump " + options.dumpState->string());
+}
+
+RunInput::RunInput(const Options& options, GameSession& owner) : session(owner)
+{
+    if (!options.input) return;
+    player = std::make_unique<Platform::InputTimelinePlayer>(Platform::InputTimeline::Load(options.input->string()));
+    player->SetPlayerLocator([this]() -> std::optional<glm::vec3> { return session.PlayerPosition(); });
+}
+
+void RunInput::BeforeFrame()
+{
+    if (!player) return;
+    Platform::Engine& engine = session.engine();
+    if (Platform::Scene* scene = engine.sceneOrNull()) player->Update(*scene, engine.clock().time);
+}
+
+} // namespace Ostrel::App

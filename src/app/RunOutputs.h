@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/CommandLine.h"
+#include "platform/input/InputTimelinePlayer.h"
+
+#include <memory>
+
+namespace Ostrel::App {
+
+class GameSession;
+
+// Writes --dump-state, if asked; throws naming the file when it cannot be written.
+void WriteStateDump(const Options& options, GameSession& session);
+
+// Scripted input from --input: the timeline is read and checked when the run is set up (a bad file
+// fails before the first frame) and fed to the scene's input before every frame.
+class RunInput {
+public:
+    RunInput(const Options& options, GameSession& session);
+    void BeforeFrame();
+
+private:
+    GameSession& session;
+    std::unique_ptr<Platform::InputTimelinePlayer> player;
+};
+
+} // namespace Ostrel::App

@@ -1,0 +1,128 @@
+#include "app/GameSession.h"
+#include "app/RunLoop.h"
+#include "app/RunOutputs.h"
+
+#include "platform/core/Errors.h"
+#include "platform/input/InputModule.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlBackend.h"
+#include "platform/render/PngFile.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace Ostrel::App {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void DrawFrame(Platform::Renderer& renderer, Platform::Scene& scene, Platform::UiDrawList& ui, glm::ivec2 size)
+{
+    renderer.Render(scene);
+    scene.Module<Platform::UiSystem>().BuildDrawList(ui, size, Platform::Camera::Main(scene));
+    renderer.DrawUi(ui, size.x, size.y);
+}
+
+} // namespace
+
+int RunWindowed(RunContext& context)
+{
+    const Options& options = context.options;
+    const bool screenshotRun = options.screenshot.has_value();
+    Platform::Window window("Ostrel", options.width, options.height);
+    glm::ivec2 drawable = window.drawableSize();
+    Options sized = options;
+    sized.width = drawable.x;
+    sized.height = drawable.y;
+    GameSession session(sized, true);
+    RunInput input(options, session);
+    Platform::Renderer renderer(std::make_unique<Platform::GlBackend>());
+    window.SetVsync(!options.uncapped);
+    Platform::Engine& engine = session.engine();
+    Platform::UiDrawList ui;
+
+    // A screenshot is taken at a fixed frame time, so the same command gives the same picture.
+    constexpr double fixedFrame = 1.0 / 60.0;
+    const auto targetFrame = std::chrono::duration<double>(fixedFrame);
+    auto wallStart = Clock::now();
+    auto last = wallStart;
+    bool running = true;
+    while (running) {
+        auto frameStart = Clock::now();
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) {
+                running = false;
+            } else if (event.type == SDL_WINDOWEVENT && event.window.windowID == window.id()) {
+                switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    drawable = window.drawableSize();
+                    session.screen().SetSize(drawable.x, drawable.y);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // Game time stops while the player is elsewhere; a scripted screenshot run
+                    // has no player to wait for.
+                    if (!screenshotRun) {
+                        engine.SetPaused(true);
+                        if (auto* scene = engine.sceneOrNull()) scene->Module<Platform::InputModule>().ReleaseAll();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    engine.SetPaused(false);
+                    break;
+                default:
+                    break;
+                }
+            } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
+                window.ToggleFullscreen();
+                continue;
+            }
+            if (auto* scene = engine.sceneOrNull()) scene->Module<Platform::InputModule>().HandleEvent(event);
+        }
+        if (!running) break;
+
+        double elapsed = std::chrono::duration<double>(frameStart - last).count();
+        last = frameStart;
+        // A long stall (dragging the window, a debugger) must not become one huge step.
+        float dt = screenshotRun ? static_cast<float>(fixedFrame) : static_cast<float>(std::clamp(elapsed, 0.0, 0.1));
+        if (context.stats.frames == 0 && !screenshotRun) dt = static_cast<float>(fixedFrame);
+        input.BeforeFrame();
+        engine.RunFrame(dt);
+        Platform::Scene& scene = engine.scene();
+        DrawFrame(renderer, scene, ui, drawable);
+        ++context.stats.frames;
+
+        if (screenshotRun && engine.clock().time + 1e-9 >= options.screenshotAt) {
+            auto pixels = Platform::GlBackend::ReadPixels(drawable.x, drawable.y);
+            if (!Platform::WritePng(*options.screenshot, drawable.x, drawable.y, pixels))
+                throw Platform::EngineError("cannot write the screenshot " + options.screenshot->string());
+            running = false;
+        }
+        window.Swap();
+        if (context.stats.frames == 1)
+            context.stats.firstFrameSeconds = std::chrono::duration<double>(Clock::now() - context.started).count();
+        session.analytics().FlushIfDue(engine.clock().unscaledTime);
+        if (session.control().quitRequested()) running = false;
+        if (options.frames && context.stats.frames >= *options.frames) running = false;
+        if (options.seconds && engine.clock().time + 1e-9 >= *options.seconds) running = false;
+
+        // Vsync does the waiting where the driver has it; the cap covers drivers that ignore it.
+        if (!options.uncapped && !screenshotRun) {
+            auto spent = Clock::now() - frameStart;
+            if (spent < targetFrame) std::this_thread::sleep_for(targetFrame - spent);
+        }
+    }
+    context.stats.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
+    WriteStateDump(options, session);
+    return session.control().exitCode();
+}
+
+} // namespace Ostrel::App

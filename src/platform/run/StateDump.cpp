@@ -1,0 +1,46 @@
+#include "platform/run/StateDump.h"
+
+#include "platform/core/CallbackGuard.h"
+
+#include <algorithm>
+
+namespace Ostrel::Platform {
+
+void StateDump::Set(std::string key, Contributor contributor)
+{
+    for (auto& [existing, fn] : contributors) {
+        if (existing == key) {
+            fn = std::move(contributor);
+            return;
+        }
+    }
+    contributors.emplace_back(std::move(key), std::move(contributor));
+}
+
+void StateDump::Remove(const std::string& key)
+{
+    std::erase_if(contributors, [&](const auto& entry) { return entry.first == key; });
+}
+
+bool StateDump::Has(const std::string& key) const
+{
+    return std::any_of(contributors.begin(), contributors.end(), [&](const auto& entry) { return entry.first == key; });
+}
+
+nlohmann::ordered_json StateDump::Build(nlohmann::ordered_json base) const
+{
+    for (const auto& [key, contributor] : contributors) {
+        GuardedCall("StateDump", "dump part \"" + key + "\"", [&] {
+            nlohmann::ordered_json part = contributor();
+            auto& slot = base[key];
+            if (slot.is_object() && part.is_object()) {
+                for (auto& [field, value] : part.items()) slot[field] = value;
+            } else {
+                slot = std::move(part);
+            }
+        });
+    }
+    return base;
+}
+
+} // namespace Ostrel::Platform

@@ -687,10 +687,13 @@ void TweenManager::Retire(std::uint32_t index)
 void TweenManager::Complete(std::uint32_t index)
 {
     TweenSlot& slot = SlotAt(index);
+    if (slot.completing) return; // the outer Kill(true) finishes the job
     const std::uint32_t generation = slot.generation;
     if (!slot.completed && TargetsLive(slot)) {
         if (slot.loops < 0) slot.loops = slot.completedLoops + 1; // finish the play it is in
+        slot.completing = true;
         Goto(index, slot.delay + slot.duration * static_cast<float>(slot.loops), true);
+        slot.completing = false;
     }
     // Also when OnComplete restarted it: the caller asked for it to go.
     if (slot.generation == generation) Retire(index);

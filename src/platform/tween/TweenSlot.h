@@ -85,6 +85,7 @@ struct TweenSlot {
     bool uniform = false;      // a uniform scale: ChangeEndValue(float) sets every axis
     bool started = false;      // start values captured
     bool completed = false;
+    bool completing = false;   // inside Kill(true): a callback asking again must not recurse
     bool paused = false;
     bool unscaled = false;
     bool separateKey = false; // the kill key is not the driven transform's own object

@@ -1,0 +1,131 @@
+#include "framework/PlayerDataInstaller.h"
+
+#include "framework/Bootstrap.h"
+#include "framework/SaveExtension.h"
+#include "framework/SaveFolder.h"
+#include "framework/SavedRecord.h"
+#include "framework/ScreenNotice.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/loop/Engine.h"
+#include "platform/run/StateDump.h"
+#include "platform/services/SqliteKeyValueStore.h"
+
+#include <ctime>
+#include <fstream>
+#include <system_error>
+
+namespace Ostrel {
+
+namespace {
+
+std::string UtcStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+// Writes the whole text or nothing that looks complete: a partial copy is removed again.
+bool WriteNewFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (out) return true;
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    return false;
+}
+
+} // namespace
+
+Platform::KeyValueStore& PlayerDataInstaller::Store() const
+{
+    Platform::Engine* engine = scene().engine();
+    if (!engine) throw Platform::EngineError(Path() + ": the player record needs an engine with a key-value store");
+    return engine->services().Get<Platform::KeyValueStore>();
+}
+
+void PlayerDataInstaller::Process()
+{
+    data = Load();
+    Bootstrap::itemsToInject().emplace_back(data.get());
+    Bootstrap::SaveEvent().Add([this] { Save(); }, this);
+    // A run's state dump shows the live record, in the same form as `save show`.
+    if (auto* dump = scene().engine()->services().Find<Platform::StateDump>()) {
+        const Platform::Handle self = GetHandle();
+        dump->Set("record", [self]() -> nlohmann::ordered_json {
+            auto* installer = dynamic_cast<PlayerDataInstaller*>(Platform::ObjectTable::Resolve(self));
+            if (!installer || !installer->data) return nullptr;
+            return SavedRecord::Json(*installer->data);
+        });
+    }
+}
+
+void PlayerDataInstaller::OnDestroy()
+{
+    if (!data) return;
+    if (Platform::Engine* engine = scene().engine())
+        if (auto* dump = engine->services().Find<Platform::StateDump>()) dump->Remove("record");
+}
+
+std::unique_ptr<PlayerData> PlayerDataInstaller::Load()
+{
+    Platform::KeyValueStore& store = Store();
+    const auto text = store.GetString(saveKey);
+    if (!text) return std::make_unique<PlayerData>();
+    auto loaded = std::make_unique<PlayerData>();
+    try {
+        SaveExtension::Decode(*text, *loaded);
+        return loaded;
+    } catch (const UnreadableSaveError& error) {
+        KeepUnreadableSave(*text, error.what());
+        return std::make_unique<PlayerData>();
+    }
+}
+
+void PlayerDataInstaller::Save()
+{
+    if (data) SaveExtension::Save(Store(), *data, saveKey);
+}
+
+std::filesystem::path PlayerDataInstaller::DataFolder() const
+{
+    Platform::Engine* engine = scene().engine();
+    if (const auto* folder = engine->services().Find<SaveFolder>()) return folder->path;
+    if (const auto* sqlite = dynamic_cast<const Platform::SqliteKeyValueStore*>(&Store()))
+        return sqlite->FilePath().parent_path();
+    return {};
+}
+
+void PlayerDataInstaller::KeepUnreadableSave(const std::string& storedText, const std::string& reason)
+{
+    const std::string stamp = UtcStamp();
+    lastCopy.clear();
+    const std::filesystem::path folder = DataFolder();
+    if (!folder.empty()) {
+        // Two failures in one second (a restart loop) must not overwrite the first copy.
+        std::filesystem::path path = folder / ("save-unreadable-" + stamp + ".txt");
+        for (int n = 2; std::filesystem::exists(path); ++n)
+            path = folder / ("save-unreadable-" + stamp + "-" + std::to_string(n) + ".txt");
+        if (WriteNewFile(path, storedText)) lastCopy = path;
+    }
+    std::string where;
+    if (lastCopy.empty()) {
+        // No folder to write to: keep the text in the store itself, under a key nothing else uses.
+        const std::string key = std::string(saveKey) + ".unreadable-" + stamp;
+        Store().SetString(key, storedText);
+        where = "the store under \"" + key + "\"";
+    } else {
+        where = lastCopy.string();
+    }
+    Platform::Log::Warning("The saved game could not be read (" + reason + "); a copy was kept in " + where +
+                           " and a new game was started");
+    ScreenNotice::Show(scene(), std::string(UnreadableNotice));
+}
+
+} // namespace Ostrel

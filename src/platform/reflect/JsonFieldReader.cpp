@@ -22,6 +22,17 @@ std::string DescribeJson(const json& value)
 
 namespace {
 
+// "[3]"; built by appending, as "[" + std::string + "]" trips a GCC 12 false -Wrestrict at -O3.
+std::string Bracketed(std::string_view inner)
+{
+    std::string text;
+    text.reserve(inner.size() + 2);
+    text += '[';
+    text += inner;
+    text += ']';
+    return text;
+}
+
 class JsonReader final : public FieldVisitor {
 public:
     JsonReader(std::string_view where, std::string_view typeName, RefResolver* resolver)
@@ -135,7 +146,7 @@ public:
         EnterNamed(name);
         for (std::size_t i = 0; i < node->size(); ++i) {
             pendingElement = &(*node)[i];
-            segments.push_back(Segment{{}, "[" + std::to_string(i) + "]", true});
+            segments.push_back(Segment{{}, Bracketed(std::to_string(i)), true});
             array.VisitElement(i, *this);
             segments.pop_back();
         }
@@ -151,7 +162,7 @@ public:
         const EnumInfo* keyNames = map.KeyEnum();
         EnterNamed(name);
         for (const auto& [keyText, value] : node->items()) {
-            segments.push_back(Segment{{}, "[" + keyText + "]", true});
+            segments.push_back(Segment{{}, Bracketed(keyText), true});
             const int key = ParseKey(keyText, keyNames);
             pendingElement = &value;
             map.VisitValue(key, *this);

@@ -9,6 +9,17 @@ namespace Ostrel::Platform {
 
 namespace {
 
+// "[3]"; built by appending, as "[" + std::string + "]" trips a GCC 12 false -Wrestrict at -O3.
+std::string Bracketed(std::string_view inner)
+{
+    std::string text;
+    text.reserve(inner.size() + 2);
+    text += '[';
+    text += inner;
+    text += ']';
+    return text;
+}
+
 class RefEnumerator final : public FieldVisitor {
 public:
     explicit RefEnumerator(const std::function<void(const RefFieldInfo&)>& fn) : fn(fn) {}
@@ -36,7 +47,7 @@ public:
     {
         const std::size_t mark = Enter(name);
         for (std::size_t i = 0; i < array.Size(); ++i) {
-            pendingIndex = "[" + std::to_string(i) + "]";
+            pendingIndex = Bracketed(std::to_string(i));
             array.VisitElement(i, *this);
         }
         path.resize(mark);
@@ -45,7 +56,7 @@ public:
     {
         const std::size_t mark = Enter(name);
         for (int key : map.Keys()) {
-            pendingIndex = "[" + std::to_string(key) + "]";
+            pendingIndex = Bracketed(std::to_string(key));
             map.VisitValue(key, *this);
         }
         path.resize(mark);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Asset.h"
 #include "platform/core/Component.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/reflect/TypeRegistry.h"
 
@@ -128,13 +129,20 @@ public:
         v("root", root);
         v("outside", outside);
     }
-    void Awake() override { parentAtAwake = parentLink.Get(); }
+    void Awake() override
+    {
+        parentAtAwake = parentLink.Get();
+        playerFoundAtAwake = scene().Find("/Player") != nullptr;
+        engineAtAwake = scene().engine() != nullptr;
+    }
 
     int value = 0;
     Ref<LinkComponent> parentLink;
     Ref<SceneObject> root;
     Ref<Transform> outside;
     LinkComponent* parentAtAwake = nullptr;
+    bool playerFoundAtAwake = false;
+    bool engineAtAwake = false;
 };
 
 inline void RegisterReflectTestTypes(TypeRegistry& registry)

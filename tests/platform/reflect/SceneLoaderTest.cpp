@@ -105,6 +105,9 @@ TEST(SceneLoader, GoodFixtureThroughTheSceneFactoryReadsEveryField)
     EXPECT_FALSE(link.enabled());
     EXPECT_EQ(link.root.Get(), player);
     EXPECT_EQ(link.outside.Get(), &player->transform());
+    // Objects wake once the whole file is in the scene, with the engine attached.
+    EXPECT_TRUE(link.playerFoundAtAwake);
+    EXPECT_TRUE(link.engineAtAwake);
 
     // The instance: template values, overrides, and template-internal references pointing into the
     // instance rather than into the template.

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace Ostrel::Platform {
 
@@ -36,11 +36,14 @@ Font::~Font() = default;
 
 std::unique_ptr<Font> Font::Load(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) throw EngineError("cannot read font file " + path);
     std::unique_ptr<Font> font(new Font());
-    font->data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (font->data.empty()) throw EngineError("font file " + path + " is empty");
+    const std::streamoff size = file.tellg();
+    if (size <= 0) throw EngineError("font file " + path + " is empty");
+    font->data.resize(static_cast<std::size_t>(size));
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(font->data.data()), size)) throw EngineError("cannot read font file " + path);
     const int offset = stbtt_GetFontOffsetForIndex(font->data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&font->info->font, font->data.data(), offset))
         throw EngineError("font file " + path + " is not a TrueType font");
@@ -142,9 +145,13 @@ void Font::ResetAtlas(int size)
 {
     texture.width = size;
     texture.height = size;
-    texture.rgba.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4, 0);
-    // White everywhere, so the texture times the vertex colour gives the text colour.
-    for (std::size_t i = 0; i < texture.rgba.size(); i += 4) texture.rgba[i] = texture.rgba[i + 1] = texture.rgba[i + 2] = 255;
+    // White everywhere with zero coverage, so the texture times the vertex colour gives the text colour.
+    const std::size_t pixels = static_cast<std::size_t>(size) * static_cast<std::size_t>(size);
+    texture.rgba.resize(pixels * 4);
+    const std::uint8_t blank[4] = {255, 255, 255, 0};
+    std::memcpy(texture.rgba.data(), blank, 4);
+    for (std::size_t filled = 4; filled < texture.rgba.size(); filled *= 2)
+        std::memcpy(texture.rgba.data() + filled, texture.rgba.data(), std::min(filled, texture.rgba.size() - filled));
     texture.MarkChanged();
     glyphs.clear();
     shelfCursor = {0, 0};

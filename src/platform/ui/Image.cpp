@@ -88,33 +88,32 @@ void Image::Populate(UiMeshBuilder& builder, glm::vec2 rectMin, glm::vec2 rectMa
 void Image::PopulateRadial(UiMeshBuilder& builder, glm::vec2 rectMin, glm::vec2 rectMax, float fill,
                            const Color& drawColor, const UiTexture* texture, glm::vec2 uvMin, glm::vec2 uvMax) const
 {
+    // The sweep is measured in the unit square and stretched onto the rectangle, so the drawn
+    // area is the fill fraction whatever the rectangle's aspect (a quarter is one quadrant).
     const glm::vec2 centre = (rectMin + rectMax) * 0.5f;
-    const glm::vec2 half = glm::max((rectMax - rectMin) * 0.5f, glm::vec2(1e-6f));
-    // Work on a mirrored rectangle for counter-clockwise fills, then mirror back.
+    const glm::vec2 half = (rectMax - rectMin) * 0.5f;
+    // Counter-clockwise fills sweep clockwise in a mirrored square, then mirror back.
     const float mirror = fillClockwise ? 1.0f : -1.0f;
     const glm::vec2 start = OriginDirection(fillOrigin) * glm::vec2(mirror, 1.0f);
     const float sweep = fill * TwoPi;
-    const auto onBorder = [&](glm::vec2 direction) {
-        const glm::vec2 reach = half / glm::max(glm::abs(direction), glm::vec2(1e-6f));
-        return direction * std::min(reach.x, reach.y);
+    const auto onSquare = [](glm::vec2 direction) {
+        return direction / std::max(std::abs(direction.x), std::abs(direction.y));
     };
 
-    std::vector<std::pair<float, glm::vec2>> border{{0.0f, onBorder(start)}};
-    for (glm::vec2 corner : {glm::vec2(half.x, half.y), glm::vec2(half.x, -half.y), glm::vec2(-half.x, -half.y),
-                             glm::vec2(-half.x, half.y)}) {
+    std::vector<std::pair<float, glm::vec2>> border{{0.0f, onSquare(start)}};
+    for (glm::vec2 corner : {glm::vec2(1.0f, 1.0f), glm::vec2(1.0f, -1.0f), glm::vec2(-1.0f, -1.0f), glm::vec2(-1.0f, 1.0f)}) {
         const float angle = ClockwiseAngle(start, corner);
         if (angle > 0.0f && angle < sweep) border.emplace_back(angle, corner);
     }
     std::sort(border.begin(), border.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    border.emplace_back(sweep, onBorder(RotateClockwise(start, sweep)));
+    border.emplace_back(sweep, onSquare(RotateClockwise(start, sweep)));
 
     const UvMap uv{rectMin, rectMax, uvMin, uvMax};
     std::vector<UiMeshBuilder::Point> fan{{centre, uv(centre)}};
-    for (const auto& [angle, offset] : border) {
-        const glm::vec2 p = centre + offset * glm::vec2(mirror, 1.0f);
+    for (const auto& [angle, unit] : border) {
+        const glm::vec2 p = centre + unit * glm::vec2(mirror, 1.0f) * half;
         fan.push_back({p, uv(p)});
     }
-    if (!fillClockwise) std::reverse(fan.begin() + 1, fan.end()); // keep one winding for every fill
     builder.AddFan(fan, drawColor, texture);
 }
 

@@ -27,7 +27,8 @@ struct EnumNames<ImageFillOrigin> {
 
 // A sprite (or, without one, a plain colour) stretched over its rectangle. With a fill method only
 // the `fillAmount` fraction is drawn: a bar growing from `fillOrigin` (horizontal: left or right;
-// vertical: bottom or top) or a pie growing around the centre from the side `fillOrigin` names.
+// vertical: bottom or top) or a pie growing clockwise (unless fillClockwise is off) around the
+// centre from the side `fillOrigin` names, its edge turning at an even angular rate like a clock hand.
 // fillAmount is clamped to 0..1 when drawn, so a health fraction below zero shows an empty bar.
 class Image : public UiGraphic {
     OSTREL_TYPE(Image)

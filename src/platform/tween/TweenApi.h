@@ -49,7 +49,7 @@ public:
 
     bool IsActive() const;
     bool IsPlaying() const; // active and not paused
-    float Elapsed() const;  // seconds played, delay included
+    float Elapsed() const;  // seconds played, delay included (an endless tween's clock wraps)
     float Duration() const; // one loop, delay excluded
 
     bool operator==(const TweenApi&) const = default;

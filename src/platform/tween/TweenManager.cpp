@@ -549,7 +549,14 @@ void TweenManager::Goto(std::uint32_t index, float newElapsed, bool force)
         return;
     }
     Fire(index, Hook::Update);
-    if (!same() || !finished || backward) return;
+    if (!same()) return;
+    if (endless && !backward && slot.completedLoops >= 2 && slot.duration > 0.0f) {
+        // Keep the clock of an endless tween small so a long session does not round its frames
+        // away; two loops at a time keep a yoyo's direction.
+        slot.elapsed -= 2.0f * slot.duration;
+        slot.completedLoops -= 2;
+    }
+    if (!finished || backward) return;
 
     if (slot.completedLoops < plays) {
         slot.completedLoops = plays;
@@ -912,7 +919,11 @@ void TweenManager::OnStage(FrameStage stage)
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t index = live[i];
         TweenSlot& slot = SlotAt(index);
-        if (slot.state != SlotState::Active || slot.parent != NoParent || slot.paused) continue;
+        if (slot.state != SlotState::Active || slot.parent != NoParent) continue;
+        if (slot.paused) {
+            if (!TargetsLive(slot)) Retire(index);
+            continue;
+        }
         Goto(index, slot.elapsed + (slot.unscaled ? unscaledDt : dt));
     }
     Flush();

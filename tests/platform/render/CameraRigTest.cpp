@@ -1,0 +1,91 @@
+#include "platform/core/Scene.h"
+#include "platform/render/CameraRig.h"
+
+#include <gtest/gtest.h>
+
+using namespace Ostrel::Platform;
+
+namespace {
+
+class Rig : public ::testing::Test {
+protected:
+    Rig()
+    {
+        target = &scene.CreateObject("Target");
+        SceneObject& cameraObject = scene.CreateObject("Camera rig");
+        rig = &cameraObject.AddComponent<CameraRig>();
+        rig->target = &target->transform();
+        rig->offset = {0, 10, -8};
+        rig->smoothTime = 0.2f;
+        rig->Snap();
+    }
+    glm::vec3 Camera() const { return rig->transform().position(); }
+
+    Scene scene;
+    SceneObject* target = nullptr;
+    CameraRig* rig = nullptr;
+};
+
+TEST_F(Rig, EasesAfterTheTargetWithoutOvershoot)
+{
+    EXPECT_EQ(Camera(), glm::vec3(0, 10, -8));
+    target->transform().SetPosition({10, 0, 0});
+    float previous = Camera().x;
+    float time = 0.0f;
+    for (int frame = 0; frame < 120; ++frame) {
+        rig->Step(1.0f / 60.0f, time += 1.0f / 60.0f);
+        EXPECT_GE(Camera().x, previous);
+        EXPECT_LE(Camera().x, 10.0f);
+        previous = Camera().x;
+        if (frame == 5) {
+            EXPECT_LT(Camera().x, 9.0f) << "smoothing lags a sudden move";
+        }
+    }
+    EXPECT_NEAR(Camera().x, 10.0f, 1e-3f);
+    EXPECT_NEAR(Camera().y, 10.0f, 1e-3f);
+}
+
+TEST_F(Rig, ZeroSmoothingFollowsRigidly)
+{
+    rig->smoothTime = 0.0f;
+    target->transform().SetPosition({3, 1, 2});
+    rig->Step(1.0f / 60.0f, 0.0f);
+    EXPECT_EQ(Camera(), glm::vec3(3, 11, -6));
+}
+
+TEST_F(Rig, NoiseShakesAroundTheFollowedPoseWithoutDrift)
+{
+    rig->SetNoise(0.5f, 3.0f);
+    float largest = 0.0f;
+    float time = 0.0f;
+    for (int frame = 0; frame < 600; ++frame) {
+        rig->Step(1.0f / 60.0f, time += 1.0f / 60.0f);
+        glm::vec3 shake = Camera() - rig->followedPosition();
+        EXPECT_LE(glm::length(shake), 0.5f * std::sqrt(3.0f) + 1e-4f);
+        largest = std::max(largest, glm::length(shake));
+    }
+    EXPECT_GT(largest, 0.2f) << "it does shake";
+    EXPECT_NEAR(glm::distance(rig->followedPosition(), glm::vec3(0, 10, -8)), 0.0f, 1e-4f) << "the shake never feeds the follow";
+    rig->SetNoise(0.0f, 3.0f);
+    rig->Step(1.0f / 60.0f, time + 0.5f);
+    EXPECT_EQ(Camera(), glm::vec3(0, 10, -8));
+}
+
+TEST_F(Rig, LookAtTargetAimsTheCamera)
+{
+    rig->lookAtTarget = true;
+    target->transform().SetPosition({0, 0, 0});
+    rig->Snap();
+    glm::vec3 toTarget = glm::normalize(-Camera());
+    EXPECT_NEAR(glm::dot(rig->transform().forward(), toTarget), 1.0f, 1e-4f);
+}
+
+TEST_F(Rig, ALostTargetLeavesTheCameraWhereItIs)
+{
+    scene.Destroy(*target);
+    scene.EndOfFrame(0.0f);
+    rig->Step(1.0f / 60.0f, 1.0f);
+    EXPECT_EQ(Camera(), glm::vec3(0, 10, -8));
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+#include "platform/core/Scene.h"
+#include "platform/render/ParticleSystem.h"
+
+#include <gtest/gtest.h>
+
+using namespace Ostrel::Platform;
+
+namespace {
+
+class Emitter : public ::testing::Test {
+protected:
+    Emitter()
+    {
+        SceneObject& object = scene.CreateObject("Emitter");
+        object.transform().SetPosition({0, 1, 0});
+        particles = &object.AddComponent<ParticleSystem>();
+        particles->Stop();
+        particles->Clear();
+        particles->playOnAwake = false;
+        particles->burst = 5;
+        particles->rate = 10.0f;
+        particles->lifetime = 1.0f;
+        particles->duration = 2.0f;
+    }
+    void Run(float seconds, float step = 0.05f)
+    {
+        for (float t = 0.0f; t < seconds - 1e-4f; t += step) particles->Simulate(step);
+    }
+
+    Scene scene;
+    ParticleSystem* particles = nullptr;
+};
+
+TEST_F(Emitter, PlayEmitsTheBurstThenTheRate)
+{
+    particles->Play();
+    EXPECT_EQ(particles->particleCount(), 5u);
+    Run(0.5f);
+    // Burst minus none yet expired, plus 0.5 s of 10 per second.
+    EXPECT_EQ(particles->particleCount(), 10u);
+    Run(1.0f);
+    EXPECT_NEAR(static_cast<double>(particles->particleCount()), 10.0, 1.0) << "after a lifetime, births and deaths balance";
+}
+
+TEST_F(Emitter, StopLetsLiveParticlesFinish)
+{
+    particles->Play();
+    Run(0.5f);
+    particles->Stop();
+    EXPECT_FALSE(particles->isEmitting());
+    EXPECT_TRUE(particles->isPlaying());
+    std::size_t live = particles->particleCount();
+    Run(0.6f); // the burst has run out, the younger ones live on
+    EXPECT_GT(particles->particleCount(), 0u);
+    EXPECT_LT(particles->particleCount(), live);
+    Run(1.0f);
+    EXPECT_EQ(particles->particleCount(), 0u);
+    EXPECT_FALSE(particles->isPlaying());
+}
+
+TEST_F(Emitter, LoopingRepeatsTheBurstAndOneShotEnds)
+{
+    particles->rate = 0.0f;
+    particles->lifetime = 10.0f;
+    particles->Play();
+    Run(4.5f);
+    EXPECT_EQ(particles->particleCount(), 15u) << "bursts at 0, 2 and 4 s";
+    particles->Stop();
+    particles->Clear();
+    particles->looping = false;
+    particles->Play();
+    Run(4.5f);
+    EXPECT_EQ(particles->particleCount(), 5u);
+    EXPECT_FALSE(particles->isEmitting());
+}
+
+TEST_F(Emitter, ParticlesFlyWithinTheConeFallAndShrink)
+{
+    particles->spread = 20.0f;
+    particles->speed = 4.0f;
+    particles->gravity = 1.0f;
+    particles->startSize = 0.4f;
+    particles->endSize = 0.0f;
+    particles->Emit(50);
+    for (const auto& p : particles->particles()) {
+        EXPECT_NEAR(glm::length(p.velocity), 4.0f, 1e-3f);
+        EXPECT_GE(p.velocity.y / 4.0f, std::cos(glm::radians(20.0f)) - 1e-4f);
+    }
+    particles->Simulate(0.5f);
+    const auto& p = particles->particles().front();
+    EXPECT_FLOAT_EQ(particles->SizeOf(p), 0.2f);
+    EXPECT_LT(p.velocity.y, 4.0f - 9.81f * 0.5f + 1e-3f);
+}
+
+TEST_F(Emitter, StartColourAppliesToParticlesBornAfterTheChange)
+{
+    particles->Emit(1);
+    particles->startColor = Color(1, 0, 0, 0.5f);
+    particles->fadeOut = true;
+    particles->Emit(1);
+    ASSERT_EQ(particles->particleCount(), 2u);
+    EXPECT_EQ(particles->particles()[0].color, Color());
+    particles->Simulate(0.5f);
+    Color c = particles->ColorOf(particles->particles()[1]);
+    EXPECT_FLOAT_EQ(c.r, 1.0f);
+    EXPECT_FLOAT_EQ(c.a, 0.25f);
+}
+
+TEST_F(Emitter, TheSameSeedGivesTheSameParticles)
+{
+    SceneObject& other = scene.CreateObject("Twin");
+    other.transform().SetPosition({0, 1, 0});
+    auto& twin = other.AddComponent<ParticleSystem>();
+    for (ParticleSystem* p : {particles, &twin}) {
+        p->Stop();
+        p->Clear();
+        p->burst = 5;
+        p->rate = 10.0f;
+        p->lifetime = 1.0f;
+        p->seed = 7;
+        p->Play();
+    }
+    for (int i = 0; i < 20; ++i) {
+        particles->Simulate(0.1f);
+        twin.Simulate(0.1f);
+    }
+    ASSERT_EQ(particles->particleCount(), twin.particleCount());
+    for (std::size_t i = 0; i < twin.particleCount(); ++i)
+        EXPECT_EQ(particles->particles()[i].position, twin.particles()[i].position);
+}
+
+} // namespace

@@ -1,0 +1,1107 @@
+#include "platform/physics/PhysicsScene.h"
+
+#include "platform/core/CallbackGuard.h"
+#include "platform/core/Log.h"
+#include "platform/core/ProjectSettings.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BulletConvert.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace Ostrel::Platform {
+
+namespace {
+
+constexpr float MinScale = 1e-5f;
+
+std::uint32_t LayerBit(int layer) { return 1u << (static_cast<unsigned>(layer) & 31u); }
+
+ObjectKind KindOf(const btCollisionObject* object) { return static_cast<ObjectKind>(object->getUserIndex()); }
+
+bool ScaleDiffers(const glm::vec3& a, const glm::vec3& b)
+{
+    const glm::vec3 d = glm::abs(a - b);
+    const glm::vec3 limit = glm::max(glm::abs(a), glm::abs(b)) * 1e-5f + 1e-7f;
+    return d.x > limit.x || d.y > limit.y || d.z > limit.z;
+}
+
+bool Degenerate(const glm::vec3& scale)
+{
+    return !IsFinite(scale) || std::abs(scale.x) < MinScale || std::abs(scale.y) < MinScale ||
+           std::abs(scale.z) < MinScale;
+}
+
+Pose PoseOf(const Transform& transform) { return {transform.position(), transform.rotation()}; }
+
+glm::mat4 MatrixOf(const Pose& pose)
+{
+    return glm::translate(glm::mat4(1.0f), pose.position) * glm::mat4_cast(pose.rotation);
+}
+
+// Bullet's damping is the share of speed lost per second, applied as (1 - d)^dt. A drag of D
+// loses D * dt of the speed each step, so the two agree at the step length in use.
+float DampingFor(float drag, float step)
+{
+    if (!(drag > 0.0f) || !(step > 0.0f)) return 0.0f;
+    return glm::clamp(1.0f - std::pow(1.0f + drag * step, -1.0f / step), 0.0f, 1.0f);
+}
+
+WorldShape PlaceShape(const ColliderShape& shape, const glm::vec3& scale, const Pose& pose,
+                      const btCollisionShape* built)
+{
+    WorldShape w;
+    w.kind = shape.kind;
+    w.center = pose.position;
+    w.axes = glm::mat3_cast(pose.rotation);
+    const glm::vec3 s = glm::abs(scale);
+    switch (shape.kind) {
+    case ColliderShapeKind::Box:
+        w.halfExtents = glm::abs(shape.size) * s * 0.5f;
+        break;
+    case ColliderShapeKind::Sphere:
+        w.radius = shape.radius * std::max({s.x, s.y, s.z});
+        break;
+    case ColliderShapeKind::Capsule: {
+        const int axis = glm::clamp(shape.direction, 0, 2);
+        const float along = s[axis];
+        const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+        w.radius = shape.radius * across;
+        const float half = std::max(0.0f, shape.height * along * 0.5f - w.radius);
+        const glm::vec3 offset = w.axes[axis] * half;
+        w.segmentA = pose.position - offset;
+        w.segmentB = pose.position + offset;
+        break;
+    }
+    case ColliderShapeKind::Mesh:
+        w.mesh = static_cast<const btBvhTriangleMeshShape*>(built);
+        break;
+    }
+    return w;
+}
+
+struct CandidateCollector final : btBroadphaseAabbCallback {
+    explicit CandidateCollector(std::vector<const btCollisionObject*>& out) : out(out) {}
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        out.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+    std::vector<const btCollisionObject*>& out;
+};
+
+struct RayCollector final : btBroadphaseRayCallback {
+    RayCollector(const btVector3& from, const btVector3& to, std::vector<const btCollisionObject*>& out) : out(out)
+    {
+        btVector3 direction = to - from;
+        direction.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+        }
+        m_lambda_max = direction.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        out.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+    std::vector<const btCollisionObject*>& out;
+};
+
+} // namespace
+
+// Bullet works out contacts only where a dynamic body is involved; everything else (statics
+// among themselves, kinematic bodies, triggers) is answered by our own exact tests, so those pairs
+// never reach its narrowphase.
+class PhysicsScene::PairFilter final : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override
+    {
+        const ObjectKind a = KindOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const ObjectKind b = KindOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        if (a != ObjectKind::DynamicBody && b != ObjectKind::DynamicBody) return false;
+        if (a == ObjectKind::Trigger || b == ObjectKind::Trigger) return false;
+        return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
+               (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
+    }
+};
+
+PhysicsScene::PhysicsScene(Scene& scene, const ProjectSettings& settings) : scene(scene), settings(settings)
+{
+    configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                         configuration.get());
+    dynamics->setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    // Static and trigger objects keep their bounds until we move them.
+    dynamics->setForceUpdateAllAabbs(false);
+    filter = std::make_unique<PairFilter>();
+    dynamics->getPairCache()->setOverlapFilterCallback(filter.get());
+}
+
+PhysicsScene::~PhysicsScene()
+{
+    // Bullet's world walks its objects when it goes, so they leave it first.
+    for (auto& b : bodies)
+        if (b->inWorld) dynamics->removeRigidBody(b->body.get());
+    for (auto& c : colliders)
+        if (c->ownObject) dynamics->removeCollisionObject(c->ownObject.get());
+}
+
+// ---- registration ------------------------------------------------------------------------------
+
+void PhysicsScene::AddCollider(Collider& collider)
+{
+    auto record = std::make_unique<ColliderRecord>();
+    record->collider = &collider;
+    record->handle = collider.GetHandle();
+    record->object = &collider.sceneObject();
+    record->transform = &collider.transform();
+    record->id = nextColliderId++;
+    ColliderRecord& r = *record;
+    collider.record = static_cast<std::uint32_t>(colliders.size());
+    colliders.push_back(std::move(record));
+    collidersById[r.id] = &r;
+    Place(r);
+}
+
+void PhysicsScene::RemoveCollider(Collider& collider)
+{
+    ColliderRecord* r = RecordOf(collider);
+    if (!r) return;
+    Unplace(*r);
+    triggers.Forget(r->id);
+    collidersById.erase(r->id);
+    const std::size_t index = collider.record;
+    if (index + 1 != colliders.size()) {
+        colliders[index] = std::move(colliders.back());
+        colliders[index]->collider->record = static_cast<std::uint32_t>(index);
+    }
+    colliders.pop_back();
+    collider.record = 0;
+}
+
+void PhysicsScene::RefreshCollider(Collider& collider)
+{
+    if (ColliderRecord* r = RecordOf(collider)) {
+        Unplace(*r);
+        Place(*r);
+    }
+}
+
+void PhysicsScene::AddBody(Rigidbody& rigidbody)
+{
+    SceneObject& object = rigidbody.sceneObject();
+    if (bodiesByObject.count(&object)) {
+        Log::Warning(rigidbody.Path() + ": a second Rigidbody on one object takes no part in physics");
+        return;
+    }
+    auto record = std::make_unique<BodyRecord>();
+    record->rigidbody = &rigidbody;
+    record->handle = rigidbody.GetHandle();
+    record->object = &object;
+    record->transform = &rigidbody.transform();
+    record->current = record->previous = PoseOf(*record->transform);
+    record->syncedVersion = record->transform->worldVersion();
+    BodyRecord& b = *record;
+    rigidbody.record = static_cast<std::uint32_t>(bodies.size());
+    bodies.push_back(std::move(record));
+    bodiesByObject[&object] = &b;
+    b.needsRebuild = true;
+    structureDirty = true;
+    // Colliders already in the world below this object now move with it.
+    for (Collider* c : object.GetComponentsInChildren<Collider>(true)) {
+        ColliderRecord* r = RecordOf(*c);
+        if (r && ResolveOwner(*r) != r->body) {
+            Unplace(*r);
+            Place(*r);
+        }
+    }
+}
+
+void PhysicsScene::RemoveBody(Rigidbody& rigidbody)
+{
+    BodyRecord* b = RecordOf(rigidbody);
+    if (!b) return;
+    if (b->body) {
+        rigidbody.restingVelocity = ToGlm(b->body->getLinearVelocity());
+        rigidbody.restingAngularVelocity = ToGlm(b->body->getAngularVelocity());
+    }
+    RemoveBodyFromWorld(*b);
+    const std::vector<ColliderRecord*> members = b->members;
+    for (ColliderRecord* m : members) Unplace(*m);
+    bodiesByObject.erase(b->object);
+    const std::size_t index = rigidbody.record;
+    if (index + 1 != bodies.size()) {
+        bodies[index] = std::move(bodies.back());
+        bodies[index]->rigidbody->record = static_cast<std::uint32_t>(index);
+    }
+    bodies.pop_back();
+    rigidbody.record = 0;
+    // They fall back to the next body up the tree, or become static.
+    for (ColliderRecord* m : members) Place(*m);
+}
+
+ColliderRecord* PhysicsScene::RecordOf(const Collider& collider) const
+{
+    const std::size_t index = collider.record;
+    if (index < colliders.size() && colliders[index]->collider == &collider) return colliders[index].get();
+    return nullptr;
+}
+
+BodyRecord* PhysicsScene::RecordOf(const Rigidbody& body) const
+{
+    const std::size_t index = body.record;
+    if (index < bodies.size() && bodies[index]->rigidbody == &body) return bodies[index].get();
+    return nullptr;
+}
+
+BodyRecord* PhysicsScene::ResolveOwner(const ColliderRecord& record) const
+{
+    if (bodiesByObject.empty()) return nullptr;
+    for (const SceneObject* o = record.object; o; o = o->parent()) {
+        auto it = bodiesByObject.find(o);
+        if (it != bodiesByObject.end()) return it->second;
+    }
+    return nullptr;
+}
+
+// ---- placement ---------------------------------------------------------------------------------
+
+void PhysicsScene::BuildShape(ColliderRecord& r, const glm::vec3& scale)
+{
+    r.btShape.reset();
+    r.meshArrays.reset();
+    r.meshVertices.clear();
+    r.meshIndices.clear();
+    r.builtScale = scale;
+    r.usable = false;
+    const std::string problem = r.collider->ShapeProblem();
+    if (!problem.empty()) {
+        if (!r.warnedShape) {
+            Log::Warning(r.collider->Path() + ": " + problem + "; the collider takes no part in physics until fixed");
+            r.warnedShape = true;
+        }
+        return;
+    }
+    r.warnedShape = false;
+    // A transform scaled to nothing (a node shrinking away) is not an error: it just has no shape.
+    if (Degenerate(scale)) return;
+    const glm::vec3 s = glm::abs(scale);
+    const ColliderShape& shape = r.shape;
+    switch (shape.kind) {
+    case ColliderShapeKind::Box:
+        r.btShape = std::make_unique<btBoxShape>(ToBullet(shape.size * s * 0.5f));
+        break;
+    case ColliderShapeKind::Sphere:
+        r.btShape = std::make_unique<btSphereShape>(shape.radius * std::max({s.x, s.y, s.z}));
+        break;
+    case ColliderShapeKind::Capsule: {
+        const int axis = glm::clamp(shape.direction, 0, 2);
+        const float radius = shape.radius * std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+        const float cylinder = std::max(0.0f, shape.height * s[axis] - 2.0f * radius);
+        if (axis == 0) {
+            r.btShape = std::make_unique<btCapsuleShapeX>(radius, cylinder);
+        } else if (axis == 1) {
+            r.btShape = std::make_unique<btCapsuleShape>(radius, cylinder);
+        } else {
+            r.btShape = std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+        }
+        break;
+    }
+    case ColliderShapeKind::Mesh: {
+        const auto& mesh = static_cast<const MeshCollider&>(*r.collider);
+        r.meshVertices.reserve(mesh.vertices.size() * 3);
+        for (const glm::vec3& v : mesh.vertices) {
+            // The signed scale keeps a mirrored mesh where it is drawn.
+            const glm::vec3 p = v * scale;
+            r.meshVertices.insert(r.meshVertices.end(), {p.x, p.y, p.z});
+        }
+        r.meshIndices = mesh.triangles;
+        r.meshArrays = std::make_unique<btTriangleIndexVertexArray>(
+            static_cast<int>(r.meshIndices.size() / 3), r.meshIndices.data(), static_cast<int>(3 * sizeof(int)),
+            static_cast<int>(mesh.vertices.size()), r.meshVertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+        r.btShape = std::make_unique<btBvhTriangleMeshShape>(r.meshArrays.get(), true);
+        break;
+    }
+    }
+    r.usable = true;
+}
+
+void PhysicsScene::Place(ColliderRecord& r)
+{
+    r.shape = r.collider->Shape();
+    r.trigger = r.collider->isTrigger;
+    r.layer = r.object->layer();
+    r.body = ResolveOwner(r);
+    if (r.body) r.body->members.push_back(&r);
+    r.syncedVersion = r.transform->worldVersion();
+    const glm::vec3 scale = r.transform->lossyScale();
+    BuildShape(r, scale);
+    if (!r.usable) return;
+
+    const Pose origin = PoseOf(*r.transform);
+    r.pose = {origin.position + origin.rotation * (r.shape.center * scale), origin.rotation};
+    if (!IsFinite(r.pose)) {
+        if (!r.warnedPose) {
+            Log::Warning(r.collider->Path() + ": its transform is not a finite pose; the collider is left out until it is");
+            r.warnedPose = true;
+        }
+        r.usable = false;
+        return;
+    }
+    r.warnedPose = false;
+    r.world = PlaceShape(r.shape, scale, r.pose, r.btShape.get());
+    r.bounds = BoundsOf(r.world);
+
+    const bool child = r.body && !r.trigger && r.shape.kind != ColliderShapeKind::Mesh;
+    if (child) {
+        r.placement = Placement::Child;
+        r.childIndex = -1;
+        RemoveBodyFromWorld(*r.body);
+        r.body->needsRebuild = true;
+        structureDirty = true;
+        return;
+    }
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(r.btShape.get());
+    object->setWorldTransform(ToBullet(r.pose));
+    object->setUserPointer(&r);
+    const ObjectKind kind = r.trigger ? ObjectKind::Trigger : ObjectKind::StaticCollider;
+    object->setUserIndex(static_cast<int>(kind));
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    object->setCollisionFlags(flags);
+    object->setActivationState(ISLAND_SLEEPING);
+    const int group = static_cast<int>(LayerBit(r.layer));
+    const int mask = static_cast<int>(settings.collisionMask[static_cast<std::size_t>(r.layer & 31)]);
+    dynamics->addCollisionObject(object.get(), group, mask);
+    r.ownObject = std::move(object);
+    r.placement = Placement::Own;
+    if (!r.trigger) WakeBodiesNear(r.bounds);
+}
+
+void PhysicsScene::Unplace(ColliderRecord& r)
+{
+    if (r.placement == Placement::Own && r.ownObject) {
+        dynamics->removeCollisionObject(r.ownObject.get());
+        r.ownObject.reset();
+        // Something resting on a collider that vanished must fall.
+        if (!r.trigger) WakeBodiesNear(r.bounds);
+    } else if (r.placement == Placement::Child && r.body) {
+        BodyRecord& b = *r.body;
+        RemoveBodyFromWorld(b);
+        if (r.childIndex >= 0 && b.compound && r.childIndex < b.compound->getNumChildShapes()) {
+            // The compound keeps a pointer to this record's shape: take it out before anything else.
+            const int index = r.childIndex;
+            b.compound->removeChildShapeByIndex(index); // moves the last child into the slot
+            b.solids[static_cast<std::size_t>(index)] = b.solids.back();
+            b.solids[static_cast<std::size_t>(index)]->childIndex = index;
+            b.solids.pop_back();
+        }
+        b.needsRebuild = true;
+        structureDirty = true;
+    }
+    if (r.body) std::erase(r.body->members, &r);
+    r.body = nullptr;
+    r.placement = Placement::None;
+    r.childIndex = -1;
+    r.usable = false;
+}
+
+void PhysicsScene::UpdatePlacedPose(ColliderRecord& r)
+{
+    r.syncedVersion = r.transform->worldVersion();
+    if (r.placement == Placement::None) return;
+    const Pose origin = PoseOf(*r.transform);
+    const Pose pose{origin.position + origin.rotation * (r.shape.center * r.builtScale), origin.rotation};
+    if (!IsFinite(pose)) {
+        if (!r.warnedPose) {
+            Log::Warning(r.collider->Path() + ": its transform is not a finite pose; the collider is left out until it is");
+            r.warnedPose = true;
+        }
+        BodyRecord* body = r.body;
+        Unplace(r);
+        // Keep it a member of its body so the body can take it back when the pose is fixed.
+        if (body) {
+            r.body = body;
+            body->members.push_back(&r);
+        }
+        return;
+    }
+    const Aabb before = r.bounds;
+    r.pose = pose;
+    r.world = PlaceShape(r.shape, r.builtScale, r.pose, r.btShape.get());
+    r.bounds = BoundsOf(r.world);
+    if (r.placement == Placement::Own) {
+        r.ownObject->setWorldTransform(ToBullet(r.pose));
+        dynamics->updateSingleAabb(r.ownObject.get());
+        if (!r.trigger) {
+            WakeBodiesNear(before);
+            WakeBodiesNear(r.bounds);
+        }
+    } else if (r.placement == Placement::Child && r.childIndex >= 0 && r.body && r.body->body) {
+        BodyRecord& b = *r.body;
+        const btTransform local = b.body->getWorldTransform().inverse() * ToBullet(r.pose);
+        b.compound->updateChildTransform(r.childIndex, local, true);
+        if (b.inWorld) dynamics->updateSingleAabb(b.body.get());
+    }
+}
+
+void PhysicsScene::RemoveBodyFromWorld(BodyRecord& b)
+{
+    if (!b.inWorld) return;
+    dynamics->removeRigidBody(b.body.get());
+    b.inWorld = false;
+    b.needsRebuild = true;
+    structureDirty = true;
+}
+
+void PhysicsScene::RebuildBody(BodyRecord& b)
+{
+    RemoveBodyFromWorld(b);
+    Rigidbody& rb = *b.rigidbody;
+    b.kinematic = rb.isKinematic;
+    b.useGravity = rb.useGravity;
+    b.drag = rb.drag;
+    b.angularDrag = rb.angularDrag;
+    b.constraints = rb.constraints;
+    b.layer = b.object->layer();
+    if (std::isfinite(rb.mass) && rb.mass > 0.0f) {
+        b.mass = rb.mass;
+        b.warnedMass = false;
+    } else if (!b.warnedMass) {
+        Log::Warning(rb.Path() + ": mass " + std::to_string(rb.mass) + " is not above 0; keeping " +
+                     std::to_string(b.mass));
+        b.warnedMass = true;
+    }
+
+    Pose pose = PoseOf(*b.transform);
+    if (!IsFinite(pose)) pose = b.current;
+    const btTransform bodyTransform = ToBullet(pose);
+    const btTransform inverse = bodyTransform.inverse();
+
+    auto compound = std::make_unique<btCompoundShape>(false);
+    b.solids.clear();
+    for (ColliderRecord* m : b.members) {
+        if (m->placement != Placement::Child || !m->btShape) continue;
+        // The member's transform may have moved since it was last synced; its offset from the body
+        // must come from the same moment as the body's pose.
+        const Pose origin = PoseOf(*m->transform);
+        const Pose placed{origin.position + origin.rotation * (m->shape.center * m->builtScale), origin.rotation};
+        if (IsFinite(placed)) {
+            m->pose = placed;
+            m->world = PlaceShape(m->shape, m->builtScale, m->pose, m->btShape.get());
+            m->bounds = BoundsOf(m->world);
+            m->syncedVersion = m->transform->worldVersion();
+        }
+        compound->addChildShape(inverse * ToBullet(m->pose), m->btShape.get());
+        m->childIndex = static_cast<int>(b.solids.size());
+        b.solids.push_back(m);
+    }
+
+    btVector3 inertia(0.0f, 0.0f, 0.0f);
+    const float mass = b.kinematic ? 0.0f : b.mass;
+    if (!b.kinematic) {
+        if (b.solids.empty()) {
+            inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);
+        } else {
+            compound->calculateLocalInertia(mass, inertia);
+        }
+    }
+    const bool fresh = !b.body;
+    if (fresh) {
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
+        b.body = std::make_unique<btRigidBody>(info);
+        b.body->setUserPointer(&b);
+    } else {
+        b.body->setCollisionShape(compound.get());
+        b.body->setMassProps(mass, inertia);
+    }
+    b.compound = std::move(compound);
+    btRigidBody& body = *b.body;
+    body.setWorldTransform(bodyTransform);
+    body.setInterpolationWorldTransform(bodyTransform);
+    body.updateInertiaTensor();
+
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body.setCollisionFlags(flags);
+    body.setUserIndex(static_cast<int>(b.kinematic ? ObjectKind::KinematicBody : ObjectKind::DynamicBody));
+    if (b.useGravity && !b.kinematic) {
+        body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    } else {
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(btVector3(0.0f, 0.0f, 0.0f));
+    }
+    const RigidbodyConstraints& c = b.constraints;
+    body.setLinearFactor(btVector3(c.freezePositionX ? 0.0f : 1.0f, c.freezePositionY ? 0.0f : 1.0f,
+                                   c.freezePositionZ ? 0.0f : 1.0f));
+    body.setAngularFactor(btVector3(c.freezeRotationX ? 0.0f : 1.0f, c.freezeRotationY ? 0.0f : 1.0f,
+                                    c.freezeRotationZ ? 0.0f : 1.0f));
+    body.setDamping(DampingFor(std::max(0.0f, b.drag), lastStep), DampingFor(std::max(0.0f, b.angularDrag), lastStep));
+    if (b.kinematic) {
+        body.setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        body.setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        if (fresh) {
+            body.setLinearVelocity(ToBullet(rb.restingVelocity) * body.getLinearFactor());
+            body.setAngularVelocity(ToBullet(rb.restingAngularVelocity) * body.getAngularFactor());
+        }
+        body.forceActivationState(ACTIVE_TAG);
+        body.activate(true);
+        // Small fast pieces (debris, resource chunks) must not tunnel through the ground.
+        if (!b.solids.empty()) {
+            btVector3 lo;
+            btVector3 hi;
+            b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+            const btVector3 extent = (hi - lo) * 0.5f;
+            const float smallest = std::max(0.01f, std::min({extent.x(), extent.y(), extent.z()}));
+            body.setCcdMotionThreshold(smallest);
+            body.setCcdSweptSphereRadius(smallest * 0.8f);
+        }
+    }
+    const int group = static_cast<int>(LayerBit(b.layer));
+    const int mask = static_cast<int>(settings.collisionMask[static_cast<std::size_t>(b.layer & 31)]);
+    dynamics->addRigidBody(&body, group, mask);
+    if (b.useGravity && !b.kinematic) body.setGravity(dynamics->getGravity());
+    b.inWorld = true;
+    b.needsRebuild = false;
+    b.current = pose;
+    b.syncedVersion = b.transform->worldVersion();
+}
+
+void PhysicsScene::WakeBodiesNear(const Aabb& bounds)
+{
+    if (bodies.empty()) return;
+    std::vector<const btCollisionObject*>& found = candidates;
+    found.clear();
+    CandidateCollector collector(found);
+    broadphase->aabbTest(ToBullet(bounds.min - glm::vec3(0.05f)), ToBullet(bounds.max + glm::vec3(0.05f)), collector);
+    for (const btCollisionObject* o : found)
+        if (KindOf(o) == ObjectKind::DynamicBody) const_cast<btCollisionObject*>(o)->activate(true);
+}
+
+// ---- sync --------------------------------------------------------------------------------------
+
+void PhysicsScene::FlushStructure()
+{
+    if (!structureDirty) return;
+    structureDirty = false;
+    for (auto& b : bodies)
+        if (b->needsRebuild) RebuildBody(*b);
+}
+
+void PhysicsScene::Sync(bool checkFields)
+{
+    FlushStructure();
+    for (auto& b : bodies) {
+        if (checkFields) CheckBodyFields(*b);
+        SyncBody(*b);
+    }
+    // Records may move in the vector while a collider is re-placed; indices stay valid.
+    for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i], checkFields);
+    FlushStructure();
+}
+
+void PhysicsScene::CheckBodyFields(BodyRecord& b)
+{
+    const Rigidbody& rb = *b.rigidbody;
+    const bool changed = rb.isKinematic != b.kinematic || rb.useGravity != b.useGravity || rb.drag != b.drag ||
+                         rb.angularDrag != b.angularDrag || !(rb.constraints == b.constraints) ||
+                         b.object->layer() != b.layer ||
+                         (rb.mass != b.mass && ((std::isfinite(rb.mass) && rb.mass > 0.0f) || !b.warnedMass));
+    if (changed) {
+        // Rebuilt at the end of the sync, once the colliders' poses are current.
+        b.needsRebuild = true;
+        structureDirty = true;
+    }
+}
+
+void PhysicsScene::SyncBody(BodyRecord& b)
+{
+    const std::uint64_t version = b.transform->worldVersion();
+    if (version == b.syncedVersion) return;
+    b.syncedVersion = version;
+    const Pose pose = PoseOf(*b.transform);
+    if (!IsFinite(pose)) {
+        if (!b.warnedPose) {
+            Log::Warning(b.rigidbody->Path() + ": its transform is not a finite pose; the body stays where it was");
+            b.warnedPose = true;
+        }
+        return;
+    }
+    b.warnedPose = false;
+    // Moved by gameplay: a teleport. It carries no speed and draws no blend from the old place.
+    b.current = b.previous = pose;
+    if (!b.body) return;
+    const btTransform t = ToBullet(pose);
+    b.body->setWorldTransform(t);
+    b.body->setInterpolationWorldTransform(t);
+    if (!b.kinematic) b.body->activate(true);
+    if (b.inWorld) dynamics->updateSingleAabb(b.body.get());
+}
+
+void PhysicsScene::SyncCollider(ColliderRecord& r, bool checkFields)
+{
+    const std::uint64_t version = r.transform->worldVersion();
+    bool replace = false;
+    if (checkFields) {
+        replace = r.collider->isTrigger != r.trigger || r.object->layer() != r.layer ||
+                  !(r.collider->Shape() == r.shape);
+    }
+    if (version != r.syncedVersion && !replace) {
+        replace = r.placement == Placement::None || ResolveOwner(r) != r.body ||
+                  ScaleDiffers(r.transform->lossyScale(), r.builtScale);
+    }
+    if (replace) {
+        Unplace(r);
+        Place(r);
+        return;
+    }
+    if (version != r.syncedVersion) UpdatePlacedPose(r);
+}
+
+// ---- body operations ---------------------------------------------------------------------------
+
+btRigidBody* PhysicsScene::LiveBody(const Rigidbody& rigidbody)
+{
+    FlushStructure();
+    BodyRecord* b = RecordOf(rigidbody);
+    return b && b->inWorld ? b->body.get() : nullptr;
+}
+
+glm::vec3 PhysicsScene::Velocity(const Rigidbody& rigidbody)
+{
+    if (btRigidBody* body = LiveBody(rigidbody)) return ToGlm(body->getLinearVelocity());
+    return rigidbody.restingVelocity;
+}
+
+void PhysicsScene::SetVelocity(Rigidbody& rigidbody, const glm::vec3& value)
+{
+    btRigidBody* body = LiveBody(rigidbody);
+    if (!body) {
+        rigidbody.restingVelocity = value;
+        return;
+    }
+    if (body->isKinematicObject()) return;
+    body->setLinearVelocity(ToBullet(value) * body->getLinearFactor());
+    if (glm::dot(value, value) > 0.0f) body->activate(true);
+}
+
+glm::vec3 PhysicsScene::AngularVelocity(const Rigidbody& rigidbody)
+{
+    if (btRigidBody* body = LiveBody(rigidbody)) return ToGlm(body->getAngularVelocity());
+    return rigidbody.restingAngularVelocity;
+}
+
+void PhysicsScene::SetAngularVelocity(Rigidbody& rigidbody, const glm::vec3& radiansPerSecond)
+{
+    btRigidBody* body = LiveBody(rigidbody);
+    if (!body) {
+        rigidbody.restingAngularVelocity = radiansPerSecond;
+        return;
+    }
+    if (body->isKinematicObject()) return;
+    body->setAngularVelocity(ToBullet(radiansPerSecond) * body->getAngularFactor());
+    if (glm::dot(radiansPerSecond, radiansPerSecond) > 0.0f) body->activate(true);
+}
+
+void PhysicsScene::MovePosition(Rigidbody& rigidbody, const glm::vec3& target)
+{
+    if (BodyRecord* b = RecordOf(rigidbody)) b->movePosition = target;
+}
+
+void PhysicsScene::MoveRotation(Rigidbody& rigidbody, const glm::quat& target)
+{
+    if (BodyRecord* b = RecordOf(rigidbody)) b->moveRotation = glm::normalize(target);
+}
+
+void PhysicsScene::AddForce(Rigidbody& rigidbody, const glm::vec3& force, bool impulse)
+{
+    btRigidBody* body = LiveBody(rigidbody);
+    if (!body || body->isKinematicObject()) return;
+    if (impulse) {
+        body->applyCentralImpulse(ToBullet(force));
+    } else {
+        body->applyCentralForce(ToBullet(force));
+    }
+    body->activate(true);
+}
+
+void PhysicsScene::AddTorque(Rigidbody& rigidbody, const glm::vec3& torque, bool impulse)
+{
+    btRigidBody* body = LiveBody(rigidbody);
+    if (!body || body->isKinematicObject()) return;
+    if (impulse) {
+        body->applyTorqueImpulse(ToBullet(torque));
+    } else {
+        body->applyTorque(ToBullet(torque));
+    }
+    body->activate(true);
+}
+
+bool PhysicsScene::IsSleeping(const Rigidbody& rigidbody)
+{
+    btRigidBody* body = LiveBody(rigidbody);
+    return body && !body->isKinematicObject() && !body->isActive();
+}
+
+void PhysicsScene::WakeUp(Rigidbody& rigidbody)
+{
+    if (btRigidBody* body = LiveBody(rigidbody)) body->activate(true);
+}
+
+Pose PhysicsScene::InterpolatedPose(const Rigidbody& rigidbody, float blend) const
+{
+    const BodyRecord* b = RecordOf(rigidbody);
+    // Moved by gameplay since the last step: that pose is the truth and there is nothing to blend.
+    if (!b || !rigidbody.interpolate || b->transform->worldVersion() != b->syncedVersion) {
+        return PoseOf(rigidbody.transform());
+    }
+    const float t = glm::clamp(blend, 0.0f, 1.0f);
+    return {glm::mix(b->previous.position, b->current.position, t), glm::slerp(b->previous.rotation, b->current.rotation, t)};
+}
+
+glm::mat4 PhysicsScene::RenderMatrix(const Transform& transform, float blend) const
+{
+    for (const SceneObject* o = &transform.sceneObject(); o; o = o->parent()) {
+        auto it = bodiesByObject.find(o);
+        if (it == bodiesByObject.end()) continue;
+        const BodyRecord& b = *it->second;
+        if (!b.rigidbody->interpolate) break;
+        const Pose drawn = InterpolatedPose(*b.rigidbody, blend);
+        const Pose truth = PoseOf(*b.transform);
+        return MatrixOf(drawn) * glm::inverse(MatrixOf(truth)) * transform.localToWorldMatrix();
+    }
+    return transform.localToWorldMatrix();
+}
+
+Rigidbody* PhysicsScene::AttachedBody(const Collider& collider) const
+{
+    const ColliderRecord* r = RecordOf(collider);
+    return r && r->body ? r->body->rigidbody : nullptr;
+}
+
+bool PhysicsScene::IsInWorld(const Collider& collider) const
+{
+    const ColliderRecord* r = RecordOf(collider);
+    return r && r->usable && r->placement != Placement::None;
+}
+
+glm::vec3 PhysicsScene::Gravity() const { return ToGlm(dynamics->getGravity()); }
+
+void PhysicsScene::SetGravity(const glm::vec3& value)
+{
+    dynamics->setGravity(ToBullet(value));
+    for (auto& b : bodies) {
+        if (!b->body || b->kinematic || !b->useGravity) continue;
+        b->body->setGravity(ToBullet(value));
+        b->body->activate(true);
+    }
+}
+
+// ---- step --------------------------------------------------------------------------------------
+
+void PhysicsScene::ApplyMoves(float)
+{
+    for (auto& record : bodies) {
+        BodyRecord& b = *record;
+        b.movedThisStep = false;
+        if (!b.movePosition && !b.moveRotation) continue;
+        if (b.inWorld) {
+            btTransform t = b.body->getWorldTransform();
+            if (b.movePosition) t.setOrigin(ToBullet(*b.movePosition));
+            if (b.moveRotation) t.setRotation(ToBullet(*b.moveRotation));
+            // A kinematic body keeps its last pose as the interpolation pose, so Bullet derives
+            // the velocity with which it pushes dynamic bodies during this step.
+            b.body->setWorldTransform(t);
+            if (!b.kinematic) {
+                b.body->setInterpolationWorldTransform(t);
+                b.body->activate(true);
+            }
+            b.movedThisStep = true;
+        }
+        b.movePosition.reset();
+        b.moveRotation.reset();
+    }
+}
+
+void PhysicsScene::WriteBack()
+{
+    for (auto& record : bodies) {
+        BodyRecord& b = *record;
+        if (!b.inWorld) continue;
+        const bool moved = b.movedThisStep || (!b.kinematic && b.body->isActive());
+        if (!moved) continue;
+        const Pose pose = ToPose(b.body->getWorldTransform());
+        if (!IsFinite(pose)) {
+            // The solver blew up (a NaN force slipped in): put the body back and stop it.
+            Log::Warning(b.rigidbody->Path() + ": the simulation produced a non-finite pose; the body is reset");
+            const btTransform back = ToBullet(b.current);
+            b.body->setWorldTransform(back);
+            b.body->setInterpolationWorldTransform(back);
+            b.body->setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+            b.body->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+            continue;
+        }
+        b.current = pose;
+        b.transform->SetPositionAndRotation(pose.position, pose.rotation);
+        b.syncedVersion = b.transform->worldVersion();
+        dynamics->updateSingleAabb(b.body.get());
+        for (ColliderRecord* m : b.members) UpdatePlacedPose(*m);
+    }
+}
+
+void PhysicsScene::Step(float deltaTime)
+{
+    if (!(deltaTime > 0.0f) || !std::isfinite(deltaTime)) return;
+    if (deltaTime != lastStep) {
+        lastStep = deltaTime;
+        // Damping depends on the step length.
+        for (auto& b : bodies) b->needsRebuild = true;
+        structureDirty = true;
+    }
+    Sync(true);
+    for (auto& b : bodies) b->previous = b->current;
+    ApplyMoves(deltaTime);
+    dynamics->stepSimulation(deltaTime, 0, deltaTime);
+    WriteBack();
+    FindTriggerPairs(foundPairs);
+    triggers.Update(foundPairs, events);
+    if (!events.empty()) {
+        const std::vector<TriggerEvent> due = events;
+        DispatchTriggerEvents(due);
+    }
+}
+
+// ---- triggers ----------------------------------------------------------------------------------
+
+void PhysicsScene::FindTriggerPairs(std::vector<std::uint64_t>& found)
+{
+    found.clear();
+    CandidateCollector collector(candidates);
+    auto consider = [&](const ColliderRecord& t, const ColliderRecord& c) {
+        if (&t == &c || !c.usable) return;
+        if (c.trigger && c.id < t.id) return; // a pair of triggers is taken from the older one
+        if (t.object == c.object || (t.body && t.body == c.body)) return;
+        const bool sees = (settings.triggerMask[static_cast<std::size_t>(t.layer & 31)] & LayerBit(c.layer)) != 0 ||
+                          (c.trigger && (settings.triggerMask[static_cast<std::size_t>(c.layer & 31)] & LayerBit(t.layer)) != 0);
+        if (!sees || !t.bounds.Overlaps(c.bounds)) return;
+        if (ShapesOverlap(t.world, c.world)) found.push_back(TriggerTracker::Key(t.id, c.id));
+    };
+    for (const auto& record : colliders) {
+        const ColliderRecord& t = *record;
+        if (!t.trigger || !t.usable || t.placement != Placement::Own) continue;
+        candidates.clear();
+        broadphase->aabbTest(ToBullet(t.bounds.min), ToBullet(t.bounds.max), collector);
+        for (const btCollisionObject* o : candidates) {
+            const ObjectKind kind = KindOf(o);
+            if (kind == ObjectKind::StaticCollider || kind == ObjectKind::Trigger) {
+                consider(t, *static_cast<const ColliderRecord*>(o->getUserPointer()));
+            } else if (kind == ObjectKind::KinematicBody || kind == ObjectKind::DynamicBody) {
+                for (const ColliderRecord* s : static_cast<const BodyRecord*>(o->getUserPointer())->solids) consider(t, *s);
+            }
+        }
+    }
+}
+
+void PhysicsScene::DispatchTriggerEvents(const std::vector<TriggerEvent>& due)
+{
+    for (const TriggerEvent& e : due) {
+        const auto first = collidersById.find(e.first);
+        const auto second = collidersById.find(e.second);
+        if (first == collidersById.end() || second == collidersById.end()) continue;
+        // The trigger side hears first.
+        const bool firstIsTrigger = first->second->trigger;
+        const std::uint32_t a = firstIsTrigger ? e.first : e.second;
+        const std::uint32_t b = firstIsTrigger ? e.second : e.first;
+        Notify(a, b, e.enter);
+        Notify(b, a, e.enter);
+    }
+}
+
+void PhysicsScene::Notify(std::uint32_t selfId, std::uint32_t otherId, bool enter)
+{
+    const auto self = collidersById.find(selfId);
+    const auto other = collidersById.find(otherId);
+    // An earlier callback of this step may have taken either collider out of the world.
+    if (self == collidersById.end() || other == collidersById.end()) return;
+    const Handle otherHandle = other->second->handle;
+    SceneObject* targets[2] = {self->second->object, nullptr};
+    if (self->second->body && self->second->body->object != self->second->object) targets[1] = self->second->body->object;
+    const char* hook = enter ? "OnTriggerEnter" : "OnTriggerExit";
+    for (SceneObject* target : targets) {
+        if (!target) continue;
+        std::vector<Handle> listeners;
+        listeners.reserve(target->components().size());
+        for (const auto& c : target->components()) listeners.push_back(c->GetHandle());
+        for (Handle h : listeners) {
+            auto* component = dynamic_cast<Component*>(ObjectTable::Resolve(h));
+            if (!component || !component->isActiveAndEnabled()) continue;
+            auto* otherCollider = dynamic_cast<Collider*>(ObjectTable::Resolve(otherHandle));
+            if (!otherCollider) return;
+            GuardedCall(hook, [component] { return component->Path(); }, [&] {
+                if (enter) {
+                    component->OnTriggerEnter(*otherCollider);
+                } else {
+                    component->OnTriggerExit(*otherCollider);
+                }
+            });
+        }
+    }
+}
+
+// ---- queries -----------------------------------------------------------------------------------
+
+bool PhysicsScene::PassesQuery(const ColliderRecord& r, std::uint32_t layerMask, bool hitTriggers) const
+{
+    return r.usable && (hitTriggers || !r.trigger) && (layerMask & LayerBit(r.object->layer())) != 0;
+}
+
+bool PhysicsScene::ClipRay(const glm::vec3& origin, const glm::vec3& direction, float& maxDistance) const
+{
+    btVector3 lo;
+    btVector3 hi;
+    broadphase->getBroadphaseAabb(lo, hi);
+    const glm::vec3 bmin = ToGlm(lo) - glm::vec3(1.0f);
+    const glm::vec3 bmax = ToGlm(hi) + glm::vec3(1.0f);
+    float tNear = 0.0f;
+    float tFar = std::numeric_limits<float>::max();
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(direction[i]) < 1e-12f) {
+            if (origin[i] < bmin[i] || origin[i] > bmax[i]) return false;
+            continue;
+        }
+        float t1 = (bmin[i] - origin[i]) / direction[i];
+        float t2 = (bmax[i] - origin[i]) / direction[i];
+        if (t1 > t2) std::swap(t1, t2);
+        tNear = std::max(tNear, t1);
+        tFar = std::min(tFar, t2);
+        if (tNear > tFar) return false;
+    }
+    if (tNear > maxDistance) return false;
+    maxDistance = std::min(maxDistance, tFar);
+    return true;
+}
+
+std::optional<RaycastHit> PhysicsScene::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                                std::uint32_t layerMask, bool hitTriggers)
+{
+    Sync(false);
+    float reach = maxDistance;
+    if (!ClipRay(origin, direction, reach)) return std::nullopt;
+    candidates.clear();
+    RayCollector collector(ToBullet(origin), ToBullet(origin + direction * reach), candidates);
+    broadphase->rayTest(ToBullet(origin), ToBullet(origin + direction * reach), collector);
+    const ColliderRecord* best = nullptr;
+    ShapeRayHit bestHit;
+    bestHit.distance = reach;
+    auto test = [&](const ColliderRecord& r) {
+        if (!PassesQuery(r, layerMask, hitTriggers)) return;
+        if (auto hit = RaycastShape(r.world, origin, direction, bestHit.distance)) {
+            if (!best || hit->distance < bestHit.distance) {
+                best = &r;
+                bestHit = *hit;
+            }
+        }
+    };
+    for (const btCollisionObject* o : candidates) {
+        const ObjectKind kind = KindOf(o);
+        if (kind == ObjectKind::StaticCollider || kind == ObjectKind::Trigger) {
+            test(*static_cast<const ColliderRecord*>(o->getUserPointer()));
+        } else if (kind == ObjectKind::KinematicBody || kind == ObjectKind::DynamicBody) {
+            for (const ColliderRecord* s : static_cast<const BodyRecord*>(o->getUserPointer())->solids) test(*s);
+        }
+    }
+    if (!best) return std::nullopt;
+    RaycastHit hit;
+    hit.collider = best->collider;
+    hit.rigidbody = best->body ? best->body->rigidbody : nullptr;
+    hit.distance = bestHit.distance;
+    hit.point = origin + direction * bestHit.distance;
+    hit.normal = bestHit.normal;
+    return hit;
+}
+
+void PhysicsScene::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                              std::uint32_t layerMask, bool hitTriggers, std::vector<RaycastHit>& results)
+{
+    results.clear();
+    Sync(false);
+    float reach = maxDistance;
+    if (!ClipRay(origin, direction, reach)) return;
+    candidates.clear();
+    RayCollector collector(ToBullet(origin), ToBullet(origin + direction * reach), candidates);
+    broadphase->rayTest(ToBullet(origin), ToBullet(origin + direction * reach), collector);
+    auto test = [&](const ColliderRecord& r) {
+        if (!PassesQuery(r, layerMask, hitTriggers)) return;
+        if (auto shapeHit = RaycastShape(r.world, origin, direction, reach)) {
+            RaycastHit hit;
+            hit.collider = r.collider;
+            hit.rigidbody = r.body ? r.body->rigidbody : nullptr;
+            hit.distance = shapeHit->distance;
+            hit.point = origin + direction * shapeHit->distance;
+            hit.normal = shapeHit->normal;
+            results.push_back(hit);
+        }
+    };
+    for (const btCollisionObject* o : candidates) {
+        const ObjectKind kind = KindOf(o);
+        if (kind == ObjectKind::StaticCollider || kind == ObjectKind::Trigger) {
+            test(*static_cast<const ColliderRecord*>(o->getUserPointer()));
+        } else if (kind == ObjectKind::KinematicBody || kind == ObjectKind::DynamicBody) {
+            for (const ColliderRecord* s : static_cast<const BodyRecord*>(o->getUserPointer())->solids) test(*s);
+        }
+    }
+    std::stable_sort(results.begin(), results.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+}
+
+void PhysicsScene::Overlap(const WorldShape& shape, std::uint32_t layerMask, bool hitTriggers,
+                           std::vector<Ref<Collider>>& results)
+{
+    results.clear();
+    Sync(false);
+    const Aabb bounds = BoundsOf(shape);
+    candidates.clear();
+    CandidateCollector collector(candidates);
+    broadphase->aabbTest(ToBullet(bounds.min), ToBullet(bounds.max), collector);
+    auto test = [&](const ColliderRecord& r) {
+        if (!PassesQuery(r, layerMask, hitTriggers) || !bounds.Overlaps(r.bounds)) return;
+        if (ShapesOverlap(shape, r.world)) results.emplace_back(r.collider);
+    };
+    for (const btCollisionObject* o : candidates) {
+        const ObjectKind kind = KindOf(o);
+        if (kind == ObjectKind::StaticCollider || kind == ObjectKind::Trigger) {
+            test(*static_cast<const ColliderRecord*>(o->getUserPointer()));
+        } else if (kind == ObjectKind::KinematicBody || kind == ObjectKind::DynamicBody) {
+            for (const ColliderRecord* s : static_cast<const BodyRecord*>(o->getUserPointer())->solids) test(*s);
+        }
+    }
+}
+
+void PhysicsScene::ForEachStaticSolid(std::uint32_t layerMask, const std::function<void(const ColliderRecord&)>& visit)
+{
+    Sync(false);
+    for (const auto& r : colliders) {
+        if (!r->usable || r->trigger || r->body || r->placement != Placement::Own) continue;
+        if ((layerMask & LayerBit(r->object->layer())) == 0) continue;
+        visit(*r);
+    }
+}
+
+} // namespace Ostrel::Platform

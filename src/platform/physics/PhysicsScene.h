@@ -1,0 +1,135 @@
+#pragma once
+
+#include "platform/physics/PhysicsRecords.h"
+#include "platform/physics/QueryTriggerInteraction.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/physics/TriggerTracker.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace Ostrel::Platform {
+
+class Collider;
+class Rigidbody;
+class Scene;
+struct ProjectSettings;
+
+// The Bullet side of a PhysicsWorld: the dynamics world, one record per collider and body, the
+// two-way sync with transforms, the step, trigger pairs and queries. Engine-internal; game code
+// uses PhysicsWorld, Rigidbody and the colliders.
+//
+// Layout in Bullet: a static collider, a trigger and a mesh collider each get their own collision
+// object; the box, sphere and capsule colliders of a body are children of its compound shape.
+// Bullet only simulates dynamic bodies against the rest (a broadphase filter drops every other
+// pair); triggers and queries are answered by exact tests on the placed shapes, per collider.
+class PhysicsScene {
+public:
+    PhysicsScene(Scene& scene, const ProjectSettings& settings);
+    ~PhysicsScene();
+    PhysicsScene(const PhysicsScene&) = delete;
+    PhysicsScene& operator=(const PhysicsScene&) = delete;
+
+    // Registration, from the components' OnEnable/OnDisable.
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void RefreshCollider(Collider& collider);
+    void AddBody(Rigidbody& body);
+    void RemoveBody(Rigidbody& body);
+
+    // Operations of a registered Rigidbody.
+    glm::vec3 Velocity(const Rigidbody& body);
+    void SetVelocity(Rigidbody& body, const glm::vec3& value);
+    glm::vec3 AngularVelocity(const Rigidbody& body);
+    void SetAngularVelocity(Rigidbody& body, const glm::vec3& radiansPerSecond);
+    void MovePosition(Rigidbody& body, const glm::vec3& target);
+    void MoveRotation(Rigidbody& body, const glm::quat& target);
+    void AddForce(Rigidbody& body, const glm::vec3& force, bool impulse);
+    void AddTorque(Rigidbody& body, const glm::vec3& torque, bool impulse);
+    bool IsSleeping(const Rigidbody& body);
+    void WakeUp(Rigidbody& body);
+    Pose InterpolatedPose(const Rigidbody& body, float blend) const;
+    glm::mat4 RenderMatrix(const Transform& transform, float blend) const;
+    Rigidbody* AttachedBody(const Collider& collider) const;
+    bool IsInWorld(const Collider& collider) const;
+
+    glm::vec3 Gravity() const;
+    void SetGravity(const glm::vec3& value);
+
+    // One simulation step of deltaTime seconds, then the trigger enter/exit callbacks.
+    void Step(float deltaTime);
+
+    std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                      std::uint32_t layerMask, bool hitTriggers);
+    void RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, std::uint32_t layerMask,
+                    bool hitTriggers, std::vector<RaycastHit>& results);
+    void Overlap(const WorldShape& shape, std::uint32_t layerMask, bool hitTriggers,
+                 std::vector<Ref<Collider>>& results);
+
+    // Every usable static, solid collider on the layers of the mask, as the world holds it now.
+    void ForEachStaticSolid(std::uint32_t layerMask, const std::function<void(const ColliderRecord&)>& visit);
+
+    std::size_t ColliderCount() const { return colliders.size(); }
+    std::size_t TriggerPairCount() const { return triggers.PairCount(); }
+
+private:
+    class PairFilter;
+    struct RayCandidateCollector;
+
+    // Sync: structure first (placements, compounds), then transforms, and at a step also fields.
+    void Sync(bool checkFields);
+    void FlushStructure();
+    void SyncBody(BodyRecord& record);
+    void SyncCollider(ColliderRecord& record, bool checkFields);
+    void CheckBodyFields(BodyRecord& record);
+
+    void Place(ColliderRecord& record);
+    void Unplace(ColliderRecord& record);
+    void BuildShape(ColliderRecord& record, const glm::vec3& scale);
+    void UpdatePlacedPose(ColliderRecord& record);
+    void RebuildBody(BodyRecord& record);
+    void RemoveBodyFromWorld(BodyRecord& record);
+    BodyRecord* ResolveOwner(const ColliderRecord& record) const;
+    void WakeBodiesNear(const Aabb& bounds);
+
+    void ApplyMoves(float deltaTime);
+    void WriteBack();
+    void FindTriggerPairs(std::vector<std::uint64_t>& found);
+    void DispatchTriggerEvents(const std::vector<TriggerEvent>& events);
+    void Notify(std::uint32_t selfId, std::uint32_t otherId, bool enter);
+    bool PassesQuery(const ColliderRecord& record, std::uint32_t layerMask, bool hitTriggers) const;
+    bool ClipRay(const glm::vec3& origin, const glm::vec3& direction, float& maxDistance) const;
+
+    BodyRecord* RecordOf(const Rigidbody& body) const;
+    ColliderRecord* RecordOf(const Collider& collider) const;
+    btRigidBody* LiveBody(const Rigidbody& body);
+
+    Scene& scene;
+    const ProjectSettings& settings;
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+    std::unique_ptr<PairFilter> filter;
+
+    std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    std::vector<std::unique_ptr<BodyRecord>> bodies;
+    std::unordered_map<std::uint32_t, ColliderRecord*> collidersById;
+    std::unordered_map<const SceneObject*, BodyRecord*> bodiesByObject;
+    std::uint32_t nextColliderId = 1;
+    bool structureDirty = false;
+    float lastStep = 0.02f;
+
+    TriggerTracker triggers;
+    std::vector<std::uint64_t> foundPairs;
+    std::vector<const btCollisionObject*> candidates; // scratch of the broadphase walks
+    std::vector<TriggerEvent> events;
+};
+
+} // namespace Ostrel::Platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ExceptionText.h"
 #include "data/config/GameConfig.h"
 #include "data/records/GameData.h"
 #include "framework/FrameworkEvent.h"
@@ -59,7 +60,7 @@ public:
     {
         for (const auto& entry : Registry().systems)
             if (entry.type == typeid(T) && entry.system) return static_cast<T&>(*entry.system);
-        throw Platform::MissingComponentError("no active " + std::string(T::TypeName) + " is registered");
+        throw Platform::MissingComponentError("no active " + ShortTypeName(typeid(T)) + " is registered");
     }
 
     static std::vector<Platform::Ref<Platform::Object>>& itemsToInject() { return Registry().itemsToInject; }

@@ -537,7 +537,7 @@ void TweenManager::Goto(std::uint32_t index, float newElapsed, bool force)
             ++slot.completedLoops;
             Fire(index, Hook::StepComplete);
             if (!same()) return;
-            if (isSequence && !yoyo && !SequenceGoto(index, 0.0f)) return;
+            if (isSequence && !yoyo && !RewindSequence(index)) return;
         }
     }
 
@@ -714,10 +714,18 @@ void TweenManager::Rewind(std::uint32_t index)
         return;
     }
     if (slot.kind == TweenKind::Sequence) {
-        SequenceGoto(index, 0.0f);
+        RewindSequence(index);
     } else {
         Apply(index, 0.0f);
     }
+}
+
+bool TweenManager::RewindSequence(std::uint32_t index)
+{
+    if (!SequenceGoto(index, 0.0f)) return false;
+    // Callbacks fire again in the next play, those at time 0 included.
+    for (SequenceItem& item : SlotAt(index).extras->items) item.fired = false;
+    return true;
 }
 
 void TweenManager::Restart(std::uint32_t index, bool includeDelay)

@@ -134,6 +134,7 @@ private:
     bool Begin(std::uint32_t index);
     bool Apply(std::uint32_t index, float eased);
     bool SequenceGoto(std::uint32_t index, float position);
+    bool RewindSequence(std::uint32_t index);
     bool TargetsLive(const TweenSlot& slot) const;
     glm::vec4 CurrentValue(std::uint32_t index);
     enum class Hook { Update, StepComplete, Complete };

@@ -88,6 +88,7 @@ struct BodyRecord {
     std::optional<glm::vec3> movePosition;
     std::optional<glm::quat> moveRotation;
     bool movedThisStep = false;
+    glm::vec3 moveFrom{0.0f}; // where a MovePosition of this step started, for swept triggers
     bool warnedPose = false;
     bool warnedMass = false;
 

@@ -289,8 +289,10 @@ void PhysicsScene::BuildShape(ColliderRecord& r, const glm::vec3& scale)
     r.builtScale = scale;
     r.usable = false;
     const std::string problem = r.collider->ShapeProblem();
+    // A mesh collider added by code has no triangles until they are given: inert, not an error.
+    const bool waitingForMesh = r.shape.kind == ColliderShapeKind::Mesh && r.shape.indexCount == 0;
     if (!problem.empty()) {
-        if (!r.warnedShape) {
+        if (!r.warnedShape && !waitingForMesh) {
             Log::Warning(r.collider->Path() + ": " + problem + "; the collider takes no part in physics until fixed");
             r.warnedShape = true;
         }
@@ -824,6 +826,7 @@ void PhysicsScene::ApplyMoves(float)
         if (!b.movePosition && !b.moveRotation) continue;
         if (b.inWorld) {
             btTransform t = b.body->getWorldTransform();
+            b.moveFrom = ToGlm(t.getOrigin());
             if (b.movePosition) t.setOrigin(ToBullet(*b.movePosition));
             if (b.moveRotation) t.setRotation(ToBullet(*b.moveRotation));
             // A kinematic body keeps its last pose as the interpolation pose, so Bullet derives
@@ -881,7 +884,23 @@ void PhysicsScene::Step(float deltaTime)
     dynamics->stepSimulation(deltaTime, 0, deltaTime);
     WriteBack();
     FindTriggerPairs(foundPairs);
+    FindSweptPairs(sweptPairs);
+    // Pairs touched only on the way, neither before nor after the step, enter and exit at once.
+    std::sort(foundPairs.begin(), foundPairs.end());
+    std::erase_if(sweptPairs, [&](std::uint64_t key) {
+        const auto a = static_cast<std::uint32_t>(key >> 32);
+        const auto b = static_cast<std::uint32_t>(key & 0xFFFFFFFFu);
+        return std::binary_search(foundPairs.begin(), foundPairs.end(), key) || triggers.Contains(a, b);
+    });
+    std::sort(sweptPairs.begin(), sweptPairs.end());
+    sweptPairs.erase(std::unique(sweptPairs.begin(), sweptPairs.end()), sweptPairs.end());
     triggers.Update(foundPairs, events);
+    for (std::uint64_t key : sweptPairs) {
+        const auto a = static_cast<std::uint32_t>(key >> 32);
+        const auto b = static_cast<std::uint32_t>(key & 0xFFFFFFFFu);
+        events.push_back({a, b, true});
+        events.push_back({a, b, false});
+    }
     if (!events.empty()) {
         const std::vector<TriggerEvent> due = events;
         DispatchTriggerEvents(due);
@@ -890,30 +909,83 @@ void PhysicsScene::Step(float deltaTime)
 
 // ---- triggers ----------------------------------------------------------------------------------
 
+template <class Consider>
+void PhysicsScene::ForEachCandidate(const Aabb& bounds, Consider&& consider)
+{
+    candidates.clear();
+    CandidateCollector collector(candidates);
+    broadphase->aabbTest(ToBullet(bounds.min), ToBullet(bounds.max), collector);
+    for (const btCollisionObject* o : candidates) {
+        const ObjectKind kind = KindOf(o);
+        if (kind == ObjectKind::StaticCollider || kind == ObjectKind::Trigger) {
+            consider(*static_cast<const ColliderRecord*>(o->getUserPointer()));
+        } else if (kind == ObjectKind::KinematicBody || kind == ObjectKind::DynamicBody) {
+            for (const ColliderRecord* s : static_cast<const BodyRecord*>(o->getUserPointer())->solids) consider(*s);
+        }
+    }
+}
+
+namespace {
+
+// Whether the pair (a, b) counts at all, whatever the shapes: one of them a trigger that sees the
+// other's layer, not parts of one object or one body.
+bool TriggerPairAllowed(const ProjectSettings& settings, const ColliderRecord& a, const ColliderRecord& b)
+{
+    if (&a == &b || !a.usable || !b.usable || (!a.trigger && !b.trigger)) return false;
+    if (a.object == b.object || (a.body && a.body == b.body)) return false;
+    return (a.trigger && (settings.triggerMask[static_cast<std::size_t>(a.layer & 31)] & LayerBit(b.layer)) != 0) ||
+           (b.trigger && (settings.triggerMask[static_cast<std::size_t>(b.layer & 31)] & LayerBit(a.layer)) != 0);
+}
+
+WorldShape Shifted(WorldShape shape, const glm::vec3& delta)
+{
+    shape.center += delta;
+    shape.segmentA += delta;
+    shape.segmentB += delta;
+    return shape;
+}
+
+} // namespace
+
 void PhysicsScene::FindTriggerPairs(std::vector<std::uint64_t>& found)
 {
     found.clear();
-    CandidateCollector collector(candidates);
-    auto consider = [&](const ColliderRecord& t, const ColliderRecord& c) {
-        if (&t == &c || !c.usable) return;
-        if (c.trigger && c.id < t.id) return; // a pair of triggers is taken from the older one
-        if (t.object == c.object || (t.body && t.body == c.body)) return;
-        const bool sees = (settings.triggerMask[static_cast<std::size_t>(t.layer & 31)] & LayerBit(c.layer)) != 0 ||
-                          (c.trigger && (settings.triggerMask[static_cast<std::size_t>(c.layer & 31)] & LayerBit(t.layer)) != 0);
-        if (!sees || !t.bounds.Overlaps(c.bounds)) return;
-        if (ShapesOverlap(t.world, c.world)) found.push_back(TriggerTracker::Key(t.id, c.id));
-    };
     for (const auto& record : colliders) {
         const ColliderRecord& t = *record;
         if (!t.trigger || !t.usable || t.placement != Placement::Own) continue;
-        candidates.clear();
-        broadphase->aabbTest(ToBullet(t.bounds.min), ToBullet(t.bounds.max), collector);
-        for (const btCollisionObject* o : candidates) {
-            const ObjectKind kind = KindOf(o);
-            if (kind == ObjectKind::StaticCollider || kind == ObjectKind::Trigger) {
-                consider(t, *static_cast<const ColliderRecord*>(o->getUserPointer()));
-            } else if (kind == ObjectKind::KinematicBody || kind == ObjectKind::DynamicBody) {
-                for (const ColliderRecord* s : static_cast<const BodyRecord*>(o->getUserPointer())->solids) consider(t, *s);
+        ForEachCandidate(t.bounds, [&](const ColliderRecord& c) {
+            if (c.trigger && c.id < t.id) return; // a pair of triggers is taken from the older one
+            if (!TriggerPairAllowed(settings, t, c) || !t.bounds.Overlaps(c.bounds)) return;
+            if (ShapesOverlap(t.world, c.world)) found.push_back(TriggerTracker::Key(t.id, c.id));
+        });
+    }
+}
+
+// A body moved by MovePosition farther than its own size within one step would jump over a thin
+// trigger; its colliders are tested at points along the move so such a trigger still hears it.
+void PhysicsScene::FindSweptPairs(std::vector<std::uint64_t>& swept)
+{
+    swept.clear();
+    constexpr int MaxSamples = 32;
+    for (const auto& record : bodies) {
+        const BodyRecord& b = *record;
+        if (!b.movedThisStep) continue;
+        const glm::vec3 travel = b.current.position - b.moveFrom;
+        const float distance = glm::length(travel);
+        for (const ColliderRecord* m : b.members) {
+            if (!m->usable || m->placement == Placement::None || m->world.kind == ColliderShapeKind::Mesh) continue;
+            const glm::vec3 size = m->bounds.max - m->bounds.min;
+            const float step = 0.5f * std::max(0.01f, std::min({size.x, size.y, size.z}));
+            if (distance <= step) continue;
+            const int samples = std::min(MaxSamples, static_cast<int>(std::ceil(distance / step)));
+            for (int k = 0; k < samples; ++k) {
+                const float t = static_cast<float>(k) / static_cast<float>(samples);
+                const WorldShape at = Shifted(m->world, -travel * (1.0f - t));
+                const Aabb bounds = BoundsOf(at);
+                ForEachCandidate(bounds, [&](const ColliderRecord& c) {
+                    if (!TriggerPairAllowed(settings, *m, c) || !bounds.Overlaps(c.bounds)) return;
+                    if (ShapesOverlap(at, c.world)) swept.push_back(TriggerTracker::Key(m->id, c.id));
+                });
             }
         }
     }
@@ -998,15 +1070,28 @@ bool PhysicsScene::ClipRay(const glm::vec3& origin, const glm::vec3& direction, 
     return true;
 }
 
+template <class Test>
+void PhysicsScene::ForEachRayCandidate(const glm::vec3& origin, const glm::vec3& end, Test&& test)
+{
+    candidates.clear();
+    RayCollector collector(ToBullet(origin), ToBullet(end), candidates);
+    broadphase->rayTest(ToBullet(origin), ToBullet(end), collector);
+    for (const btCollisionObject* o : candidates) {
+        const ObjectKind kind = KindOf(o);
+        if (kind == ObjectKind::StaticCollider || kind == ObjectKind::Trigger) {
+            test(*static_cast<const ColliderRecord*>(o->getUserPointer()));
+        } else if (kind == ObjectKind::KinematicBody || kind == ObjectKind::DynamicBody) {
+            for (const ColliderRecord* s : static_cast<const BodyRecord*>(o->getUserPointer())->solids) test(*s);
+        }
+    }
+}
+
 std::optional<RaycastHit> PhysicsScene::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                                 std::uint32_t layerMask, bool hitTriggers)
 {
     Sync(false);
     float reach = maxDistance;
     if (!ClipRay(origin, direction, reach)) return std::nullopt;
-    candidates.clear();
-    RayCollector collector(ToBullet(origin), ToBullet(origin + direction * reach), candidates);
-    broadphase->rayTest(ToBullet(origin), ToBullet(origin + direction * reach), collector);
     const ColliderRecord* best = nullptr;
     ShapeRayHit bestHit;
     bestHit.distance = reach;
@@ -1019,14 +1104,7 @@ std::optional<RaycastHit> PhysicsScene::Raycast(const glm::vec3& origin, const g
             }
         }
     };
-    for (const btCollisionObject* o : candidates) {
-        const ObjectKind kind = KindOf(o);
-        if (kind == ObjectKind::StaticCollider || kind == ObjectKind::Trigger) {
-            test(*static_cast<const ColliderRecord*>(o->getUserPointer()));
-        } else if (kind == ObjectKind::KinematicBody || kind == ObjectKind::DynamicBody) {
-            for (const ColliderRecord* s : static_cast<const BodyRecord*>(o->getUserPointer())->solids) test(*s);
-        }
-    }
+    ForEachRayCandidate(origin, origin + direction * reach, test);
     if (!best) return std::nullopt;
     RaycastHit hit;
     hit.collider = best->collider;
@@ -1044,9 +1122,6 @@ void PhysicsScene::RaycastAll(const glm::vec3& origin, const glm::vec3& directio
     Sync(false);
     float reach = maxDistance;
     if (!ClipRay(origin, direction, reach)) return;
-    candidates.clear();
-    RayCollector collector(ToBullet(origin), ToBullet(origin + direction * reach), candidates);
-    broadphase->rayTest(ToBullet(origin), ToBullet(origin + direction * reach), collector);
     auto test = [&](const ColliderRecord& r) {
         if (!PassesQuery(r, layerMask, hitTriggers)) return;
         if (auto shapeHit = RaycastShape(r.world, origin, direction, reach)) {
@@ -1059,14 +1134,7 @@ void PhysicsScene::RaycastAll(const glm::vec3& origin, const glm::vec3& directio
             results.push_back(hit);
         }
     };
-    for (const btCollisionObject* o : candidates) {
-        const ObjectKind kind = KindOf(o);
-        if (kind == ObjectKind::StaticCollider || kind == ObjectKind::Trigger) {
-            test(*static_cast<const ColliderRecord*>(o->getUserPointer()));
-        } else if (kind == ObjectKind::KinematicBody || kind == ObjectKind::DynamicBody) {
-            for (const ColliderRecord* s : static_cast<const BodyRecord*>(o->getUserPointer())->solids) test(*s);
-        }
-    }
+    ForEachRayCandidate(origin, origin + direction * reach, test);
     std::stable_sort(results.begin(), results.end(),
                      [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
 }
@@ -1077,21 +1145,10 @@ void PhysicsScene::Overlap(const WorldShape& shape, std::uint32_t layerMask, boo
     results.clear();
     Sync(false);
     const Aabb bounds = BoundsOf(shape);
-    candidates.clear();
-    CandidateCollector collector(candidates);
-    broadphase->aabbTest(ToBullet(bounds.min), ToBullet(bounds.max), collector);
-    auto test = [&](const ColliderRecord& r) {
+    ForEachCandidate(bounds, [&](const ColliderRecord& r) {
         if (!PassesQuery(r, layerMask, hitTriggers) || !bounds.Overlaps(r.bounds)) return;
         if (ShapesOverlap(shape, r.world)) results.emplace_back(r.collider);
-    };
-    for (const btCollisionObject* o : candidates) {
-        const ObjectKind kind = KindOf(o);
-        if (kind == ObjectKind::StaticCollider || kind == ObjectKind::Trigger) {
-            test(*static_cast<const ColliderRecord*>(o->getUserPointer()));
-        } else if (kind == ObjectKind::KinematicBody || kind == ObjectKind::DynamicBody) {
-            for (const ColliderRecord* s : static_cast<const BodyRecord*>(o->getUserPointer())->solids) test(*s);
-        }
-    }
+    });
 }
 
 void PhysicsScene::ForEachStaticSolid(std::uint32_t layerMask, const std::function<void(const ColliderRecord&)>& visit)

@@ -100,6 +100,11 @@ private:
     void ApplyMoves(float deltaTime);
     void WriteBack();
     void FindTriggerPairs(std::vector<std::uint64_t>& found);
+    void FindSweptPairs(std::vector<std::uint64_t>& swept);
+    template <class Consider>
+    void ForEachCandidate(const Aabb& bounds, Consider&& consider);
+    template <class Test>
+    void ForEachRayCandidate(const glm::vec3& origin, const glm::vec3& end, Test&& test);
     void DispatchTriggerEvents(const std::vector<TriggerEvent>& events);
     void Notify(std::uint32_t selfId, std::uint32_t otherId, bool enter);
     bool PassesQuery(const ColliderRecord& record, std::uint32_t layerMask, bool hitTriggers) const;
@@ -128,6 +133,7 @@ private:
 
     TriggerTracker triggers;
     std::vector<std::uint64_t> foundPairs;
+    std::vector<std::uint64_t> sweptPairs;
     std::vector<const btCollisionObject*> candidates; // scratch of the broadphase walks
     std::vector<TriggerEvent> events;
 };

@@ -1,0 +1,304 @@
+#include "platform/anim/Animator.h"
+
+#include "platform/anim/AnimationEventReceiver.h"
+#include "platform/core/CallbackGuard.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/loop/Clock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Ostrel::Platform {
+
+void Animator::Awake() { Rebuild(); }
+
+void Animator::OnEnable()
+{
+    if (!ready) return;
+    for (std::size_t l = 0; l < runs.size(); ++l) {
+        const AnimatorLayer& layer = controller.layers[l];
+        const int start = layer.defaultState.empty() ? 0
+                          : static_cast<int>(std::find_if(layer.states.begin(), layer.states.end(),
+                                                          [&](const AnimatorState& s) { return s.name == layer.defaultState; }) -
+                                             layer.states.begin());
+        runs[l] = LayerRun{};
+        runs[l].current = Playhead{start, 0.0, true};
+    }
+}
+
+void Animator::Update() { Advance(Time::deltaTime()); }
+
+void Animator::Rebuild()
+{
+    ready = false;
+    if (std::string problem = controller.Problem(); !problem.empty())
+        throw DataError(Path() + ": field \"controller." + problem + "\"");
+
+    values.clear();
+    for (const AnimatorParameter& parameter : controller.parameters)
+        values.push_back(parameter.type == AnimatorParameterType::Bool && parameter.defaultValue);
+
+    bindings.clear();
+    curveOfBinding.assign(controller.clips.size(), {});
+    std::vector<std::vector<int>> curveToBinding(controller.clips.size());
+    for (std::size_t c = 0; c < controller.clips.size(); ++c) {
+        for (const AnimationCurve& curve : controller.clips[c].curves) {
+            auto found = std::find_if(bindings.begin(), bindings.end(), [&](const Binding& b) {
+                return b.path == curve.path && b.property == curve.property;
+            });
+            if (found == bindings.end()) {
+                Binding binding{curve.path, curve.property, {}, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
+                SceneObject* target = curve.path.empty() ? &sceneObject() : sceneObject().Find(curve.path);
+                if (target) {
+                    Transform& t = target->transform();
+                    binding.target = &t;
+                    binding.restVector = curve.property == AnimatedProperty::Scale ? t.localScale() : t.localPosition();
+                    binding.restRotation = t.localRotation();
+                } else {
+                    Warn("path:" + curve.path, Path() + ": clip \"" + controller.clips[c].name + "\" animates \"" +
+                                                   curve.path + "\", which is not below this object");
+                }
+                bindings.push_back(std::move(binding));
+                found = bindings.end() - 1;
+            }
+            curveToBinding[c].push_back(static_cast<int>(found - bindings.begin()));
+        }
+    }
+    for (std::size_t c = 0; c < controller.clips.size(); ++c) {
+        curveOfBinding[c].assign(bindings.size(), -1);
+        for (std::size_t k = 0; k < curveToBinding[c].size(); ++k)
+            curveOfBinding[c][static_cast<std::size_t>(curveToBinding[c][k])] = static_cast<int>(k);
+    }
+
+    clipOfState.clear();
+    for (const AnimatorLayer& layer : controller.layers) {
+        std::vector<int> clips;
+        for (const AnimatorState& state : layer.states) clips.push_back(state.clip.empty() ? -1 : controller.ClipIndex(state.clip));
+        clipOfState.push_back(std::move(clips));
+    }
+    runs.assign(controller.layers.size(), LayerRun{});
+    ready = true;
+    OnEnable();
+}
+
+void Animator::Warn(const std::string& key, const std::string& message)
+{
+    if (warned.insert(key).second) Log::Warning(message);
+}
+
+void Animator::SetBool(std::string_view name, bool value)
+{
+    const int index = controller.ParameterIndex(name);
+    if (index < 0 || !ready) {
+        Warn("param:" + std::string(name), Path() + ": no animator parameter \"" + std::string(name) + "\"");
+        return;
+    }
+    values[static_cast<std::size_t>(index)] = value;
+}
+
+bool Animator::GetBool(std::string_view name) const
+{
+    const int index = controller.ParameterIndex(name);
+    return ready && index >= 0 && values[static_cast<std::size_t>(index)];
+}
+
+void Animator::SetTrigger(std::string_view name) { SetBool(name, true); }
+void Animator::ResetTrigger(std::string_view name) { SetBool(name, false); }
+
+int Animator::LayerIndex(int layer) const
+{
+    if (!ready || layer < 0 || layer >= static_cast<int>(runs.size()))
+        throw ArgumentError(Path() + ": no animator layer " + std::to_string(layer));
+    return layer;
+}
+
+void Animator::Play(std::string_view stateName, int layer)
+{
+    const AnimatorLayer& states = controller.layers[static_cast<std::size_t>(LayerIndex(layer))];
+    for (std::size_t s = 0; s < states.states.size(); ++s) {
+        if (states.states[s].name != stateName) continue;
+        LayerRun& run = runs[static_cast<std::size_t>(layer)];
+        run = LayerRun{};
+        run.current = Playhead{static_cast<int>(s), 0.0, true};
+        return;
+    }
+    throw ArgumentError(Path() + ": no state \"" + std::string(stateName) + "\" in layer " + std::to_string(layer));
+}
+
+std::string_view Animator::CurrentStateName(int layer) const
+{
+    const LayerRun& run = runs[static_cast<std::size_t>(LayerIndex(layer))];
+    return controller.layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(run.current.state)].name;
+}
+
+std::string_view Animator::NextStateName(int layer) const
+{
+    const LayerRun& run = runs[static_cast<std::size_t>(LayerIndex(layer))];
+    if (run.next.state < 0) return {};
+    return controller.layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(run.next.state)].name;
+}
+
+double Animator::StateTime(int layer) const { return runs[static_cast<std::size_t>(LayerIndex(layer))].current.time; }
+
+const AnimationClip* Animator::ClipOf(int layer, int state) const
+{
+    if (state < 0) return nullptr;
+    const int clip = clipOfState[static_cast<std::size_t>(layer)][static_cast<std::size_t>(state)];
+    return clip < 0 ? nullptr : &controller.clips[static_cast<std::size_t>(clip)];
+}
+
+void Animator::Advance(float deltaTime)
+{
+    if (!ready || !(deltaTime > 0.0f)) return;
+    const double seconds = static_cast<double>(deltaTime) * static_cast<double>(std::max(speed, 0.0f));
+    for (int l = 0; l < static_cast<int>(runs.size()); ++l) {
+        Step(l, runs[static_cast<std::size_t>(l)].current, seconds);
+        LayerRun& run = runs[static_cast<std::size_t>(l)];
+        if (run.next.state >= 0) {
+            Step(l, run.next, seconds);
+            LayerRun& fading = runs[static_cast<std::size_t>(l)];
+            fading.elapsed += static_cast<float>(seconds);
+            if (fading.elapsed >= fading.duration) {
+                fading.current = fading.next;
+                fading.next = Playhead{};
+            }
+        } else {
+            TryTransitions(l);
+        }
+    }
+    ApplyPose();
+}
+
+void Animator::Step(int layer, Playhead& playhead, double seconds)
+{
+    const int state = playhead.state;
+    const float stateSpeed = controller.layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(state)].speed;
+    const double from = playhead.fresh ? -1.0 : playhead.time;
+    playhead.fresh = false;
+    playhead.time += seconds * static_cast<double>(stateSpeed);
+    const double to = playhead.time;
+    // The state was read above: an event may switch states (Play) and rewrite the playhead.
+    if (const AnimationClip* clip = ClipOf(layer, state)) FireEvents(*clip, from, to);
+}
+
+void Animator::FireEvents(const AnimationClip& clip, double from, double to)
+{
+    if (clip.events.empty() || !(to > from)) return;
+    const double length = static_cast<double>(clip.length);
+    const auto due = [&](double at) { return from < at && at <= to; };
+    if (!clip.loop) {
+        for (const AnimationEvent& event : clip.events)
+            if (due(static_cast<double>(event.time))) Dispatch(event.function);
+        return;
+    }
+    const double firstLoop = std::max(0.0, std::floor(from / length));
+    const double lastLoop = std::min(std::floor(to / length), firstLoop + MaxLoopsPerFrame);
+    for (double loop = firstLoop; loop <= lastLoop; loop += 1.0)
+        for (const AnimationEvent& event : clip.events)
+            if (due(loop * length + static_cast<double>(event.time))) Dispatch(event.function);
+}
+
+void Animator::Dispatch(const std::string& function)
+{
+    bool handled = false;
+    for (const auto& component : sceneObject().components()) {
+        if (!component->isActiveAndEnabled()) continue;
+        auto* receiver = dynamic_cast<AnimationEventReceiver*>(component.get());
+        if (!receiver) continue;
+        Component* target = component.get();
+        GuardedCall("animation event " + function, [target] { return target->Path(); },
+                    [&] { handled |= receiver->OnAnimationEvent(function); });
+    }
+    if (!handled) Warn("event:" + function, Path() + ": animation event \"" + function + "\" has no receiver");
+}
+
+void Animator::TryTransitions(int l)
+{
+    const AnimatorLayer& layer = controller.layers[static_cast<std::size_t>(l)];
+    LayerRun& run = runs[static_cast<std::size_t>(l)];
+    const std::string& current = layer.states[static_cast<std::size_t>(run.current.state)].name;
+    const AnimationClip* clip = ClipOf(l, run.current.state);
+    const double played = run.current.time / static_cast<double>(clip ? clip->length : 1.0f);
+
+    // Transitions from any state come first, as they usually interrupt (a death, a hit).
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const AnimatorTransition& transition : layer.transitions) {
+            const bool fromAny = transition.from == AnimatorTransition::AnyState;
+            if (fromAny != (pass == 0)) continue;
+            if (fromAny ? transition.to == current : transition.from != current) continue;
+            if (transition.hasExitTime && played < static_cast<double>(transition.exitTime)) continue;
+            const bool hold = std::all_of(transition.conditions.begin(), transition.conditions.end(), [&](const AnimatorCondition& c) {
+                return values[static_cast<std::size_t>(controller.ParameterIndex(c.parameter))] == c.isTrue;
+            });
+            if (!hold) continue;
+            for (const AnimatorCondition& c : transition.conditions) {
+                const auto index = static_cast<std::size_t>(controller.ParameterIndex(c.parameter));
+                if (controller.parameters[index].type == AnimatorParameterType::Trigger) values[index] = false;
+            }
+            const auto target = std::find_if(layer.states.begin(), layer.states.end(),
+                                             [&](const AnimatorState& s) { return s.name == transition.to; });
+            Enter(l, static_cast<int>(target - layer.states.begin()), transition.duration);
+            return;
+        }
+    }
+}
+
+void Animator::Enter(int l, int state, float duration)
+{
+    LayerRun& run = runs[static_cast<std::size_t>(l)];
+    if (duration <= 0.0f) {
+        run = LayerRun{};
+        run.current = Playhead{state, 0.0, true};
+        return;
+    }
+    run.next = Playhead{state, 0.0, true};
+    run.elapsed = 0.0f;
+    run.duration = duration;
+}
+
+bool Animator::Sample(int layer, int state, double time, std::size_t binding, Value& out) const
+{
+    const AnimationClip* clip = ClipOf(layer, state);
+    if (!clip) return false;
+    const int curve = curveOfBinding[static_cast<std::size_t>(clip - controller.clips.data())][binding];
+    if (curve < 0) return false;
+    const glm::vec3 sample = clip->curves[static_cast<std::size_t>(curve)].Sample(clip->LocalTime(time));
+    if (bindings[binding].property == AnimatedProperty::Rotation) out.rotation = EulerToQuat(sample);
+    else out.vector = sample;
+    return true;
+}
+
+void Animator::ApplyPose()
+{
+    for (std::size_t b = 0; b < bindings.size(); ++b) {
+        Binding& binding = bindings[b];
+        Transform* target = binding.target.Get();
+        if (!target) continue;
+        const bool rotation = binding.property == AnimatedProperty::Rotation;
+        Value pose{binding.restVector, binding.restRotation};
+        for (int l = 0; l < static_cast<int>(runs.size()); ++l) {
+            const LayerRun& run = runs[static_cast<std::size_t>(l)];
+            Value from = pose, to = pose;
+            const bool hasFrom = Sample(l, run.current.state, run.current.time, b, from);
+            const bool hasTo = run.next.state >= 0 && Sample(l, run.next.state, run.next.time, b, to);
+            if (!hasFrom && !hasTo) continue; // this layer leaves it to the ones below
+            Value layerValue = from;
+            if (run.next.state >= 0) {
+                const float t = run.duration > 0.0f ? std::clamp(run.elapsed / run.duration, 0.0f, 1.0f) : 1.0f;
+                layerValue.vector = glm::mix(from.vector, to.vector, t);
+                layerValue.rotation = glm::slerp(from.rotation, to.rotation, t);
+            }
+            const float weight = l == 0 ? 1.0f : controller.layers[static_cast<std::size_t>(l)].weight;
+            pose.vector = glm::mix(pose.vector, layerValue.vector, weight);
+            pose.rotation = glm::slerp(pose.rotation, layerValue.rotation, weight);
+        }
+        if (rotation) target->SetLocalRotation(glm::normalize(pose.rotation));
+        else if (binding.property == AnimatedProperty::Scale) target->SetLocalScale(pose.vector);
+        else target->SetLocalPosition(pose.vector);
+    }
+}
+
+} // namespace Ostrel::Platform

@@ -28,6 +28,7 @@ const Platform::TypeRegistry& FrameworkTestRegistry()
         r.Register<FixedSystem>();
         r.Register<SilentSystem>();
         r.Register<FailingSystem>();
+        r.Register<FailingInitSystem>();
         r.Register<InjectionProbeSystem>();
         r.Register<TestFinishScreen>();
         r.Register<ScreenUserSystem>();

@@ -81,6 +81,17 @@ private:
     Platform::Ref<PlayerData> missing; // not in Fields, so injection leaves it null
 };
 
+class FailingInitSystem : public JournalSystem {
+    OSTREL_GAME_SYSTEM(FailingInitSystem)
+public:
+    void OnInit() override
+    {
+        Note("OnInit");
+        if (fail) throw Platform::ArgumentError("flaky set-up");
+    }
+    bool fail = true;
+};
+
 // Receives the shared items by the declared types of its fields.
 class InjectionProbeSystem : public JournalSystem {
     OSTREL_GAME_SYSTEM(InjectionProbeSystem)

@@ -3,6 +3,7 @@
 #include "platform/core/CallbackGuard.h"
 #include "platform/core/Scene.h"
 #include "platform/input/GamepadStick.h"
+#include "platform/input/PhysicsPickRaycaster.h"
 #include "platform/input/PickRaycaster.h"
 #include "platform/input/WorldButtonHandler.h"
 #include "platform/render/Camera.h"
@@ -15,19 +16,9 @@
 
 namespace Ostrel::Platform {
 
-namespace {
 
-Component* HandlerComponentAt(SceneObject* hit)
-{
-    for (SceneObject* o = hit; o; o = o->parent())
-        for (const auto& component : o->components())
-            if (component->isActiveAndEnabled() && dynamic_cast<PressHandler*>(component.get())) return component.get();
-    return nullptr;
-}
-
-} // namespace
-
-InputModule::InputModule(Scene& scene) : SceneModule(scene)
+InputModule::InputModule(Scene& scene)
+    : SceneModule(scene), physicsPicker(std::make_unique<PhysicsPickRaycaster>(scene)), picker(physicsPicker.get())
 {
     // Controllers attached before this scene existed announced themselves to an earlier module.
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
@@ -183,7 +174,7 @@ Component* InputModule::PickWorld(glm::vec2 pixel) const
     const Camera* camera = Camera::Main(scene());
     if (!camera) return nullptr;
     const Ray ray = camera->ScreenPointToRay(pixel);
-    return HandlerComponentAt(picker->Raycast(ray, camera->farClip, pickLayerMask));
+    return FindPressHandler(picker->Raycast(ray, camera->farClip, pickLayerMask));
 }
 
 void InputModule::PointerDown(PointerId pointer, glm::vec2 pixel)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -68,7 +69,8 @@ public:
     glm::vec2 gamepadDirection() const;
     glm::vec2 scriptedDirection() const { return scripted; }
 
-    // 3D picking. Without a raycaster presses never reach the world.
+    // 3D picking goes through the scene's PhysicsWorld (see PhysicsPickRaycaster) unless another
+    // raycaster is set; null turns it off.
     void SetRaycaster(PickRaycaster* raycaster) { picker = raycaster; }
     std::uint32_t pickLayerMask = 0xFFFFFFFFu;
 
@@ -108,6 +110,7 @@ private:
     std::map<std::int32_t, glm::vec2> sticks;   // per controller, dead zone applied
     std::map<std::int32_t, _SDL_GameController*> controllers;
     glm::vec2 scripted{0.0f};
+    std::unique_ptr<PickRaycaster> physicsPicker;
     PickRaycaster* picker = nullptr;
     bool mouseHeld = false;
 };

@@ -8,8 +8,8 @@ namespace Ostrel::Platform {
 
 class SceneObject;
 
-// What 3D button picking asks of the physics world: the object of the nearest collider (trigger
-// volumes included) on the given layers along the ray, or null.
+// What 3D button picking asks of the world: the object a press along the ray lands on, among the
+// colliders on the given layers, or null.
 class PickRaycaster {
 public:
     virtual ~PickRaycaster() = default;

@@ -2,6 +2,9 @@
 
 namespace Ostrel::Platform {
 
+class Component;
+class SceneObject;
+
 // Implemented by a component that reacts to presses on its 3D object (a world-space button). The
 // input layer ray-casts a press that no UI widget took from the camera through the pointer; the
 // first component implementing this on the hit collider's object, or above it, gets OnPress. The
@@ -15,5 +18,8 @@ public:
 protected:
     ~PressHandler() = default;
 };
+
+// The first live component implementing PressHandler on `object` or its parents; null if none.
+Component* FindPressHandler(const SceneObject* object);
 
 } // namespace Ostrel::Platform

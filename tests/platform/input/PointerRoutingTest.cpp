@@ -1,6 +1,9 @@
 #include "InputTestScene.h"
 
 #include "platform/core/Log.h"
+#include "platform/input/PhysicsPickRaycaster.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
@@ -59,6 +62,34 @@ TEST(WorldButtonPicking, RayOnlySeesThePickLayers)
     t.input().pickLayerMask = 1u << 5;
     t.Mouse(SDL_MOUSEBUTTONDOWN, 640, 360);
     EXPECT_EQ(button.presses, 1);
+}
+
+TEST(WorldButtonPicking, ThroughPhysicsTriggerZonesAreSeenThroughAndSolidSceneryBlocks)
+{
+    InputTestScene t;
+    PhysicsPickRaycaster physics(t.scene());
+    t.input().SetRaycaster(&physics);
+    SceneObject& buttonObject = t.scene().CreateObject("Offer");
+    buttonObject.transform().SetPosition({0.0f, 0.0f, 10.0f});
+    buttonObject.AddComponent<SphereCollider>().radius = 1.0f;
+    auto& button = buttonObject.AddComponent<CountingWorldButton>();
+    SceneObject& zone = t.scene().CreateObject("ConvertZone");
+    zone.transform().SetPosition({0.0f, 0.0f, 10.0f});
+    auto& volume = zone.AddComponent<BoxCollider>();
+    volume.size = glm::vec3(8.0f);
+    volume.isTrigger = true;
+
+    t.Mouse(SDL_MOUSEBUTTONDOWN, 640, 360);
+    t.Mouse(SDL_MOUSEBUTTONUP, 640, 360);
+    EXPECT_EQ(button.presses, 1);
+    EXPECT_EQ(button.releases, 1);
+
+    SceneObject& wall = t.scene().CreateObject("Wall");
+    wall.transform().SetPosition({0.0f, 0.0f, 3.0f});
+    wall.AddComponent<BoxCollider>().size = {4.0f, 4.0f, 0.5f};
+    t.Mouse(SDL_MOUSEBUTTONDOWN, 640, 360);
+    EXPECT_EQ(button.presses, 1);
+    EXPECT_TRUE(t.joystick->background->activeSelf()); // the press fell through to the stick
 }
 
 TEST(UiBeforeWorld, UiButtonOverAWorldButtonTakesThePress)

@@ -52,6 +52,8 @@ glm::vec3 QuatToEuler(const glm::quat& rotation)
     return {WrapDegrees(degrees.x), WrapDegrees(degrees.y), WrapDegrees(degrees.z)};
 }
 
+std::uint64_t Transform::worldChanges = 0;
+
 Transform::Transform(SceneObject& owner) : owner(owner) {}
 
 glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRot); }
@@ -94,6 +96,7 @@ void Transform::UpdateWorld() const
 void Transform::MarkWorldDirty()
 {
     ++version;
+    ++worldChanges;
     // A clean child means its subtree is clean too only if we stop at already-dirty nodes after
     // bumping their version; versions must still grow for every affected descendant, so walk all.
     worldDirty = true;

@@ -69,6 +69,9 @@ public:
     // Grows every time the world pose of this transform changes (its own or an ancestor's), so
     // mirrors such as physics bodies can tell whether they must be moved.
     std::uint64_t worldVersion() const { return version; }
+    // Grows every time any transform's world pose changes, so a mirror of many transforms can
+    // skip its per-transform checks while nothing has moved.
+    static std::uint64_t WorldChangeCount() { return worldChanges; }
 
 private:
     friend class SceneObject;
@@ -85,6 +88,7 @@ private:
     mutable glm::mat4 world{1.0f};
     mutable glm::quat worldRot{1.0f, 0.0f, 0.0f, 0.0f};
     std::uint64_t version = 1;
+    static std::uint64_t worldChanges;
 };
 
 // Conversions of the world's Euler convention (degrees, Z then X then Y).

@@ -610,6 +610,8 @@ void PhysicsScene::FlushStructure()
 void PhysicsScene::Sync(bool checkFields)
 {
     FlushStructure();
+    // Between steps nothing but transforms can move a collider, and usually none has.
+    if (!checkFields && Transform::WorldChangeCount() == syncedChanges) return;
     for (auto& b : bodies) {
         if (checkFields) CheckBodyFields(*b);
         SyncBody(*b);
@@ -617,6 +619,7 @@ void PhysicsScene::Sync(bool checkFields)
     // Records may move in the vector while a collider is re-placed; indices stay valid.
     for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i], checkFields);
     FlushStructure();
+    syncedChanges = Transform::WorldChangeCount();
 }
 
 void PhysicsScene::CheckBodyFields(BodyRecord& b)

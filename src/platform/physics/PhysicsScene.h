@@ -129,6 +129,7 @@ private:
     std::unordered_map<const SceneObject*, BodyRecord*> bodiesByObject;
     std::uint32_t nextColliderId = 1;
     bool structureDirty = false;
+    std::uint64_t syncedChanges = 0; // Transform::WorldChangeCount() when everything was last synced
     float lastStep = 0.02f;
 
     TriggerTracker triggers;

@@ -34,15 +34,7 @@ Scene::~Scene()
     tearingDown = true;
     std::vector<Handle> order;
     for (const auto& root : rootObjects) CollectPostOrder(*root, order);
-    for (Handle h : order)
-        if (Component* c = ResolveComponent(h)) Deaden(*c);
-    for (Handle h : order) {
-        Component* c = ResolveComponent(h);
-        if (c && c->awoken) {
-            c->awoken = false;
-            GuardedCall("OnDestroy", [c] { return c->Path(); }, [c] { c->OnDestroy(); });
-        }
-    }
+    RetireComponents(order);
     rootObjects.clear();
     while (!modules.empty()) modules.pop_back();
 }
@@ -271,11 +263,10 @@ void Scene::EndOfFrame(float deltaTime)
     }
 }
 
-void Scene::FreeObject(SceneObject& object)
+void Scene::RetireComponents(const std::vector<Handle>& order)
 {
-    const Handle self = object.GetHandle();
-    std::vector<Handle> order;
-    CollectPostOrder(object, order);
+    // Every OnDisable runs before any OnDestroy, so a component's OnDestroy never sees a
+    // sibling that still believes it is live.
     for (Handle h : order)
         if (Component* c = ResolveComponent(h)) Deaden(*c);
     for (Handle h : order) {
@@ -285,6 +276,14 @@ void Scene::FreeObject(SceneObject& object)
             GuardedCall("OnDestroy", [c] { return c->Path(); }, [c] { c->OnDestroy(); });
         }
     }
+}
+
+void Scene::FreeObject(SceneObject& object)
+{
+    const Handle self = object.GetHandle();
+    std::vector<Handle> order;
+    CollectPostOrder(object, order);
+    RetireComponents(order);
     auto* survivor = dynamic_cast<SceneObject*>(ObjectTable::Resolve(self));
     if (!survivor || survivor->scene() != this) return;
     std::unique_ptr<SceneObject> doomed = survivor->DetachFromParent();

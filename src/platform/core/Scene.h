@@ -142,7 +142,8 @@ private:
     void Unregister(HookList& list, Component& component);
     void FreeObject(SceneObject& object);
     void FreeComponent(Component& component);
-    void CallDestroyHooks(SceneObject& object);
+    // OnDisable then OnDestroy for the components named, in the order given.
+    void RetireComponents(const std::vector<Handle>& order);
     std::vector<std::unique_ptr<SceneObject>>& SiblingsOf(SceneObject* parent);
 
     ProjectSettings projectSettings;

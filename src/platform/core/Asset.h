@@ -3,6 +3,7 @@
 #include "platform/core/Object.h"
 #include "platform/reflect/TypeInfo.h"
 
+#include <filesystem>
 #include <string>
 
 namespace Ostrel::Platform {
@@ -18,6 +19,10 @@ public:
     ~Asset() override = default;
 
     virtual const TypeInfo& GetTypeInfo() const = 0;
+
+    // Called once its fields are read, with its file, for work the fields alone cannot do (an
+    // atlas decoding the image it names). A DataError thrown here fails the load.
+    virtual void OnLoaded(const std::filesystem::path& file) { (void)file; }
 
     // The file name without its extension ("game_config").
     const std::string& name() const { return assetName; }

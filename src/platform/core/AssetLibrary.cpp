@@ -82,6 +82,7 @@ Asset& AssetLibrary::Load(std::string_view path)
         } else {
             ReadFieldsFromJson(ref, *type, document, file, &resolver, {"type"});
         }
+        ref.OnLoaded(assetRoot / key);
     } catch (...) {
         assets.erase(key);
         throw;

@@ -161,7 +161,7 @@ void InputModule::PushDirections()
 {
     const glm::vec2 keys = keyboardDirection();
     const glm::vec2 pad = gamepadDirection();
-    for (Joystick* joystick : scene().FindObjectsOfType<Joystick>(true)) {
+    for (Joystick* joystick : scene().Module<UiSystem>().joysticks()) {
         joystick->SetDeviceInput(JoystickDevice::Keyboard, keys);
         joystick->SetDeviceInput(JoystickDevice::Gamepad, pad);
         joystick->SetDeviceInput(JoystickDevice::Script, scripted);
@@ -191,7 +191,7 @@ void InputModule::PointerDown(PointerId pointer, glm::vec2 pixel)
         GuardedCall("OnPress", [handler] { return handler->Path(); }, [handler] { dynamic_cast<PressHandler*>(handler)->OnPress(); });
         return;
     } else {
-        for (Joystick* joystick : scene().FindObjectsOfType<Joystick>()) {
+        for (Joystick* joystick : scene().Module<UiSystem>().joysticks()) {
             if (joystick->BeginDrag(pointer, pixel)) {
                 state.receiver = Receiver::Joystick;
                 state.joystick = joystick;

@@ -31,6 +31,7 @@ SceneObject& MakeCircle(SceneObject& parent, const char* name, float diameter, S
 void Joystick::Awake()
 {
     UiSystem& ui = scene().Module<UiSystem>();
+    ui.AddJoystick(*this);
     if (!background) {
         SceneObject& base = MakeCircle(sceneObject(), "Background", handleRange * 2.0f, ui.BuiltInSprite("ring"),
                                        {1.0f, 1.0f, 1.0f, 0.5f});
@@ -45,6 +46,11 @@ void Joystick::Awake()
 }
 
 void Joystick::OnEnable() { Arbitrate(); }
+
+void Joystick::OnDestroy()
+{
+    if (auto* ui = scene().FindModule<UiSystem>()) ui->RemoveJoystick(*this);
+}
 
 void Joystick::OnDisable()
 {

@@ -76,6 +76,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     static constexpr std::size_t DeviceCount = 4;

@@ -5,6 +5,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/SpriteAtlas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
 
@@ -18,6 +20,8 @@ void RegisterUiTypes(TypeRegistry& registry)
     registry.Register<Text>();
     registry.Register<Button>();
     registry.Register<Joystick>();
+    registry.Register<SpriteAtlas>();
+    registry.Register<Sprite>();
 }
 
 } // namespace Ostrel::Platform

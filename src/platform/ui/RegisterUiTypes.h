@@ -4,7 +4,8 @@ namespace Ostrel::Platform {
 
 class TypeRegistry;
 
-// Canvas, UiRect, Image, Text, Button and Joystick, by their data-file names.
+// Canvas, UiRect, Image, Text, Button and Joystick, and the SpriteAtlas and Sprite asset types, by
+// their data-file names.
 void RegisterUiTypes(TypeRegistry& registry);
 
 } // namespace Ostrel::Platform

@@ -1,37 +1,49 @@
 #pragma once
 
-#include "platform/core/Object.h"
+#include "platform/core/Asset.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/SpriteAtlas.h"
 #include "platform/ui/UiTexture.h"
 
 #include <glm/glm.hpp>
 
-#include <memory>
-#include <string>
-
 namespace Ostrel::Platform {
 
-// A rectangle of an atlas texture. Images refer to sprites by Ref, so a sprite whose atlas was
-// unloaded reads as null and the image falls back to its plain colour.
-class Sprite : public Object {
+// A rectangle of an atlas. As an asset file:
+//
+//     {"type": "Sprite", "atlas": "asset:ui/icons.json", "rect": [x, y, width, height]}
+//
+// in atlas pixels from its top-left; a zero size takes the whole atlas. Images hold sprites by
+// Ref, so a sprite whose atlas is gone reads as null and the image falls back to its plain colour.
+class Sprite : public Asset {
+    OSTREL_TYPE(Sprite)
 public:
-    Sprite(std::string name, std::shared_ptr<const UiTexture> texture, glm::vec2 uvMin, glm::vec2 uvMax,
-           glm::vec2 pixelSize)
-        : spriteName(std::move(name)), atlasTexture(std::move(texture)), uvTopLeft(uvMin), uvBottomRight(uvMax),
-          pixels(pixelSize)
-    {}
+    template <class V>
+    void Fields(V& v)
+    {
+        v("atlas", atlas);
+        v("rect", rect);
+    }
 
-    const std::string& name() const { return spriteName; }
-    const UiTexture* texture() const { return atlasTexture.get(); }
-    glm::vec2 uvMin() const { return uvTopLeft; }     // top-left
-    glm::vec2 uvMax() const { return uvBottomRight; } // bottom-right
-    glm::vec2 pixelSize() const { return pixels; }
+    Ref<SpriteAtlas> atlas;
+    glm::vec4 rect{0.0f};
+
+    Sprite() = default;
+    Sprite(SpriteAtlas& owner, glm::vec4 pixelRect);
+
+    // DataError naming the file and field when the rectangle leaves the atlas.
+    void OnLoaded(const std::filesystem::path& file) override;
+    // Empty when the rectangle fits its atlas, else what is wrong.
+    std::string Problem() const;
+
+    // Null without an atlas.
+    const UiTexture* texture() const;
+    glm::vec2 uvMin() const; // top-left
+    glm::vec2 uvMax() const; // bottom-right
+    glm::vec2 pixelSize() const;
 
 private:
-    std::string spriteName;
-    std::shared_ptr<const UiTexture> atlasTexture;
-    glm::vec2 uvTopLeft;
-    glm::vec2 uvBottomRight;
-    glm::vec2 pixels;
+    glm::vec4 PixelRect() const;
 };
 
 } // namespace Ostrel::Platform

@@ -1,82 +1,53 @@
 #include "platform/ui/SpriteAtlas.h"
 
 #include "platform/core/Errors.h"
+#include "platform/ui/Sprite.h"
 
-#include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 
 namespace Ostrel::Platform {
 
-SpriteAtlas::SpriteAtlas(UiTexture texture) : image(std::make_shared<UiTexture>(std::move(texture)))
+SpriteAtlas::SpriteAtlas() = default;
+SpriteAtlas::~SpriteAtlas() = default;
+
+SpriteAtlas::SpriteAtlas(UiTexture texture) : pixels(std::move(texture))
 {
-    if (image->version == 0) image->MarkChanged();
+    if (pixels.version == 0) pixels.MarkChanged();
+}
+
+void SpriteAtlas::OnLoaded(const std::filesystem::path& file)
+{
+    const std::string where = file.generic_string() + ": field \"image\": ";
+    if (image.empty()) throw DataError(where + "names the atlas's PNG file");
+    const std::filesystem::path path = file.parent_path() / image;
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* decoded = stbi_load(path.string().c_str(), &width, &height, &channels, 4);
+    if (!decoded) throw DataError(where + "cannot load " + path.generic_string() + " (" + stbi_failure_reason() + ")");
+    pixels.width = width;
+    pixels.height = height;
+    pixels.rgba.assign(decoded, decoded + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    stbi_image_free(decoded);
+    pixels.MarkChanged();
 }
 
 Sprite& SpriteAtlas::Add(std::string name, glm::ivec4 rect)
 {
-    if (rect.x < 0 || rect.y < 0 || rect.z <= 0 || rect.w <= 0 || rect.x + rect.z > image->width ||
-        rect.y + rect.w > image->height)
-        throw ArgumentError("sprite \"" + name + "\" lies outside its " + std::to_string(image->width) + "x" +
-                            std::to_string(image->height) + " atlas");
-    const glm::vec2 size(static_cast<float>(image->width), static_cast<float>(image->height));
-    const glm::vec2 uvMin = glm::vec2(rect.x, rect.y) / size;
-    const glm::vec2 uvMax = glm::vec2(rect.x + rect.z, rect.y + rect.w) / size;
-    entries.push_back(std::make_unique<Sprite>(std::move(name), image, uvMin, uvMax, glm::vec2(rect.z, rect.w)));
-    return *entries.back();
+    if (rect.x < 0 || rect.y < 0 || rect.z <= 0 || rect.w <= 0 || rect.x + rect.z > pixels.width ||
+        rect.y + rect.w > pixels.height)
+        throw ArgumentError("sprite \"" + name + "\" lies outside its " + std::to_string(pixels.width) + "x" +
+                            std::to_string(pixels.height) + " atlas");
+    named.emplace_back(std::move(name), std::make_unique<Sprite>(*this, glm::vec4(rect)));
+    return *named.back().second;
 }
 
 Sprite* SpriteAtlas::Find(std::string_view name) const
 {
-    for (const auto& sprite : entries)
-        if (sprite->name() == name) return sprite.get();
+    for (const auto& [spriteName, sprite] : named)
+        if (spriteName == name) return sprite.get();
     return nullptr;
-}
-
-std::unique_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& path)
-{
-    std::ifstream file(path);
-    if (!file) throw DataError(path + ": cannot read the sprite atlas");
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(file);
-    } catch (const nlohmann::json::exception& error) {
-        throw DataError(path + ": " + error.what());
-    }
-    if (!doc.is_object() || !doc.contains("image") || !doc["image"].is_string())
-        throw DataError(path + ": field \"image\": expected the path of a PNG file");
-    const std::filesystem::path imagePath = std::filesystem::path(path).parent_path() / doc["image"].get<std::string>();
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(imagePath.string().c_str(), &width, &height, &channels, 4);
-    if (!pixels)
-        throw DataError(path + ": field \"image\": cannot load " + imagePath.string() + " (" + stbi_failure_reason() + ")");
-    UiTexture texture;
-    texture.width = width;
-    texture.height = height;
-    texture.rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    stbi_image_free(pixels);
-    auto atlas = std::make_unique<SpriteAtlas>(std::move(texture));
-
-    const auto sprites = doc.find("sprites");
-    if (sprites == doc.end() || !sprites->is_object())
-        throw DataError(path + ": field \"sprites\": expected an object of name: [x, y, width, height]");
-    for (const auto& [name, rect] : sprites->items()) {
-        const std::string where = path + ": field \"sprites." + name + "\": ";
-        if (!rect.is_array() || rect.size() != 4 || !std::all_of(rect.begin(), rect.end(), [](const auto& n) {
-                return n.is_number_integer();
-            }))
-            throw DataError(where + "expected [x, y, width, height] in whole pixels");
-        try {
-            atlas->Add(name, {rect[0].get<int>(), rect[1].get<int>(), rect[2].get<int>(), rect[3].get<int>()});
-        } catch (const ArgumentError& error) {
-            throw DataError(where + error.what());
-        }
-    }
-    return atlas;
 }
 
 std::unique_ptr<SpriteAtlas> SpriteAtlas::BuiltIn()

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/core/Object.h"
-#include "platform/ui/Sprite.h"
+#include "platform/core/Asset.h"
 #include "platform/ui/UiTexture.h"
 
 #include <glm/glm.hpp>
@@ -9,32 +8,48 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Ostrel::Platform {
 
-// One texture cut into named sprites.
-//
-// File form (JSON): {"image": "icons.png", "sprites": {"sun": [x, y, width, height], ...}}, the
-// image path relative to the JSON file, rectangles in pixels from the image's top-left.
-class SpriteAtlas : public Object {
-public:
-    explicit SpriteAtlas(UiTexture texture);
+class Sprite;
 
-    // DataError naming the file (and the sprite and field) when it cannot be used.
-    static std::unique_ptr<SpriteAtlas> Load(const std::string& path);
+// One image that sprites cut up. As an asset file:
+//
+//     {"type": "SpriteAtlas", "image": "icons.png"}
+//
+// the PNG path relative to the atlas file. Sprites made in code (Add) belong to the atlas.
+class SpriteAtlas : public Asset {
+    OSTREL_TYPE(SpriteAtlas)
+public:
+    template <class V>
+    void Fields(V& v)
+    {
+        v("image", image);
+    }
+
+    std::string image;
+
+    SpriteAtlas();
+    explicit SpriteAtlas(UiTexture texture);
+    ~SpriteAtlas() override;
+
+    // Decodes the image; DataError naming the file and field when it cannot.
+    void OnLoaded(const std::filesystem::path& file) override;
+
     // Sprites drawn in code: "white", "circle" (a soft-edged disc) and "ring".
     static std::unique_ptr<SpriteAtlas> BuiltIn();
 
     // pixelRect: x, y (top-left), width, height. ArgumentError when it leaves the texture.
     Sprite& Add(std::string name, glm::ivec4 pixelRect);
     Sprite* Find(std::string_view name) const;
-    const std::vector<std::unique_ptr<Sprite>>& sprites() const { return entries; }
-    const UiTexture& texture() const { return *image; }
+
+    const UiTexture& texture() const { return pixels; }
 
 private:
-    std::shared_ptr<UiTexture> image;
-    std::vector<std::unique_ptr<Sprite>> entries;
+    UiTexture pixels;
+    std::vector<std::pair<std::string, std::unique_ptr<Sprite>>> named;
 };
 
 } // namespace Ostrel::Platform

@@ -19,6 +19,7 @@ class Button;
 class Camera;
 class Canvas;
 class Font;
+class Joystick;
 class SceneObject;
 class Sprite;
 class SpriteAtlas;
@@ -72,6 +73,11 @@ public:
     // "white", "circle" or "ring"; null for other names.
     Sprite* BuiltInSprite(std::string_view name);
 
+    // Joysticks of the scene, from wake-up to destruction (live or not), for the input layer.
+    void AddJoystick(Joystick& joystick) { joystickList.push_back(&joystick); }
+    void RemoveJoystick(Joystick& joystick) { std::erase(joystickList, &joystick); }
+    const std::vector<Joystick*>& joysticks() const { return joystickList; }
+
     // Canvases announce themselves while live; the returned serial orders equal sortOrders.
     std::uint64_t AddCanvas(Canvas& canvas);
     void RemoveCanvas(Canvas& canvas);
@@ -93,6 +99,7 @@ private:
     glm::ivec2 ScreenSize() const;
 
     std::vector<Canvas*> canvases;
+    std::vector<Joystick*> joystickList;
     std::uint64_t nextSerial = 1;
     std::map<PointerId, Ref<Button>> pressedButtons;
     std::unique_ptr<Font> uiFont;

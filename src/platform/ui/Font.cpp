@@ -18,6 +18,7 @@ constexpr std::array<int, 11> Buckets{12, 16, 20, 24, 32, 40, 48, 64, 80, 96, 12
 constexpr int InitialAtlasSize = 1024;
 constexpr int MaxAtlasSize = 4096;
 constexpr int Padding = 1; // keeps bilinear sampling from bleeding into the neighbour
+constexpr int WhiteBlock = 4;
 
 std::uint64_t GlyphKey(int glyphIndex, int bucket)
 {
@@ -50,6 +51,11 @@ std::unique_ptr<Font> Font::Load(const std::string& path)
     stbtt_GetFontVMetrics(&font->info->font, &font->ascent, &font->descent, &font->lineGap);
     font->ResetAtlas(InitialAtlasSize);
     return font;
+}
+
+glm::vec2 Font::WhiteUv() const
+{
+    return glm::vec2(WhiteBlock * 0.5f) / glm::vec2(static_cast<float>(texture.width), static_cast<float>(texture.height));
 }
 
 int Font::BucketFor(float pixels)
@@ -152,10 +158,13 @@ void Font::ResetAtlas(int size)
     std::memcpy(texture.rgba.data(), blank, 4);
     for (std::size_t filled = 4; filled < texture.rgba.size(); filled *= 2)
         std::memcpy(texture.rgba.data() + filled, texture.rgba.data(), std::min(filled, texture.rgba.size() - filled));
+    for (int y = 0; y < WhiteBlock; ++y)
+        for (int x = 0; x < WhiteBlock; ++x)
+            texture.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4 + 3] = 255;
     texture.MarkChanged();
     glyphs.clear();
-    shelfCursor = {0, 0};
-    shelfHeight = 0;
+    shelfCursor = {WhiteBlock + Padding, 0};
+    shelfHeight = WhiteBlock + Padding;
     ++generation;
 }
 

@@ -41,6 +41,9 @@ public:
     float LineGap(int bucket) const;
 
     const UiTexture& atlas() const { return texture; }
+    // A point of the atlas that is opaque white: plain-colour UI drawn with it shares the text's
+    // texture, so a HUD of labels and panels goes out in one batch.
+    glm::vec2 WhiteUv() const;
     // Grows whenever the atlas is wiped to make room; glyphs fetched before then are stale.
     std::uint64_t atlasGeneration() const { return generation; }
 

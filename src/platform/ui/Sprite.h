@@ -2,6 +2,7 @@
 
 #include "platform/core/Asset.h"
 #include "platform/core/Ref.h"
+#include "platform/reflect/TypeInfoOf.h"
 #include "platform/ui/SpriteAtlas.h"
 #include "platform/ui/UiTexture.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Asset.h"
+#include "platform/reflect/TypeInfoOf.h"
 #include "platform/ui/UiTexture.h"
 
 #include <glm/glm.hpp>

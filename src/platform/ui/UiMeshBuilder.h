@@ -21,7 +21,7 @@ public:
         glm::vec2 uv;
     };
 
-    UiMeshBuilder(UiDrawList& list, Font* font) : list(list), textFont(font) {}
+    UiMeshBuilder(UiDrawList& list, Font* font);
 
     // localToScreen maps (x, y, 0, 1) to (px * w, py * w, _, w).
     void SetTransform(const glm::mat4& localToScreen) { matrix = localToScreen; }
@@ -33,17 +33,21 @@ public:
     // Null when no font could be loaded; text then draws nothing.
     Font* font() const { return textFont; }
 
-    // Quad corners in order bottom-left, bottom-right, top-right, top-left.
+    // Quad corners in order bottom-left, bottom-right, top-right, top-left. Without a texture the
+    // triangles are plain colour (drawn from the font atlas's white point when there is a font).
     void AddQuad(const Point (&corners)[4], const Color& color, const UiTexture* texture);
     // Triangle fan around points[0].
     void AddFan(std::span<const Point> points, const Color& color, const UiTexture* texture);
 
 private:
-    std::uint32_t Emit(const Point& point, const Color& color);
+    std::uint32_t Emit(const Point& point, const Color& color, bool plain);
+    const UiTexture* Resolve(const UiTexture* texture) const;
     void UseTexture(const UiTexture* texture, std::uint32_t indexCount);
 
     UiDrawList& list;
     Font* textFont;
+    const UiTexture* whiteTexture = nullptr;
+    glm::vec2 whiteUv{0.0f};
     glm::mat4 matrix{1.0f};
 };
 

@@ -150,6 +150,23 @@ TEST(TextLabel, AlignsGlyphsInsideItsRectangle)
     EXPECT_NEAR(centred.max.x - centred.min.x, right.max.x - right.min.x, 0.01f);
 }
 
+TEST(TextLabel, PlainPanelsAndLabelsShareOneBatch)
+{
+    UiTestScene t;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& panel = t.AddWidget("Panel", {200.0f + 300.0f * static_cast<float>(i), 100.0f}, {200.0f, 80.0f});
+        panel.AddComponent<Image>().color = {0.1f, 0.1f, 0.1f, 0.8f};
+        panel.CreateChild("Count").AddComponent<Text>().text = std::to_string(i * 1000);
+    }
+    const auto list = t.Draw();
+    ASSERT_EQ(list.batches.size(), 1u);
+    // The panels sample an opaque texel, so their colour comes out as given.
+    const Font& font = *t.ui().font();
+    const glm::vec2 uv = list.vertices.front().uv * glm::vec2(font.atlas().width, font.atlas().height);
+    const std::size_t texel = (static_cast<std::size_t>(uv.y) * static_cast<std::size_t>(font.atlas().width) + static_cast<std::size_t>(uv.x)) * 4;
+    EXPECT_EQ(font.atlas().rgba[texel + 3], 255);
+}
+
 TEST(TextLabel, WrapsBetweenWordsWhenAsked)
 {
     UiTestScene t;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/physics/WorldShape.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Ostrel::Platform {
+
+class PhysicsScene;
+struct ColliderRecord;
+
+// The world-space triangles of the static, solid colliders a navigation mesh is built from, one
+// source per collider. Boxes are exact; spheres and capsules are low-poly hulls around the true
+// shape, which is all a walkable-area voxelisation needs. Each source carries a signature of its
+// triangles, so a rebuild can tell which parts of the level changed.
+class NavGeometry {
+public:
+    struct Source {
+        Aabb bounds;
+        std::uint64_t signature = 0;
+        int firstTriangle = 0;
+        int triangleCount = 0;
+    };
+
+    void Collect(PhysicsScene& physics, std::uint32_t layerMask);
+    void Clear();
+
+    const std::vector<float>& vertices() const { return vertexData; }
+    const std::vector<int>& triangles() const { return triangleData; }
+    const std::vector<Source>& sources() const { return sourceList; }
+    int vertexCount() const { return static_cast<int>(vertexData.size() / 3); }
+    bool empty() const { return sourceList.empty(); }
+    // Union of the sources' bounds; only meaningful when not empty.
+    Aabb bounds() const { return totalBounds; }
+
+private:
+    void Add(const ColliderRecord& record);
+    int Vertex(const glm::vec3& p);
+    void Triangle(int a, int b, int c, const glm::vec3& outward);
+    void AddBox(const WorldShape& box);
+    void AddCapsule(const glm::vec3& a, const glm::vec3& b, float radius);
+    void AddMesh(const ColliderRecord& record);
+
+    std::vector<float> vertexData;
+    std::vector<int> triangleData;
+    std::vector<Source> sourceList;
+    Aabb totalBounds;
+};
+
+} // namespace Ostrel::Platform

@@ -48,18 +48,20 @@ int RunOstrel(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
     RunContext run{options, out, err, context.started, {}};
     const bool windowed = !options.headless;
+    int code = 1;
     try {
-        int code = windowed ? RunWindowed(run) : RunHeadless(run);
+        code = windowed ? RunWindowed(run) : RunHeadless(run);
         if (options.stats) ReportStats(run);
-        return code;
     } catch (const std::exception& error) {
         err << "ostrel: " << error.what() << "\n";
         // Someone at the window may not see the terminal; scripted runs (screenshots) have no one
         // to click the box away.
-        if (windowed && !options.screenshot && SDL_WasInit(SDL_INIT_VIDEO) != 0)
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Ostrel", error.what(), nullptr);
-        return 1;
+        if (windowed && !options.screenshot) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Ostrel", error.what(), nullptr);
+        code = 1;
     }
+    // Lets SDL close what it opened on the way (its D-Bus connection, the display).
+    if (windowed) SDL_Quit();
+    return code;
 }
 
 } // namespace Ostrel::App

@@ -1,6 +1,7 @@
 #include "app/TypeSetup.h"
 
 #include "data/DataTypes.h"
+#include "level/GameTypes.h"
 #include "platform/input/RegisterInputTypes.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/RenderTypes.h"
@@ -19,6 +20,7 @@ void RegisterAllTypes()
         Platform::RegisterUiTypes(registry);
         Platform::RegisterInputTypes(registry);
         RegisterDataTypes(registry);
+        RegisterGameTypes(registry);
     });
 }
 

@@ -263,6 +263,8 @@ void GlBackend::ShadowPassDraw(const RenderFrame& frame)
 
 void GlBackend::SkyDraw(const RenderFrame& frame, const ViewPass& view)
 {
+    // The full-screen triangle is counter-clockwise, a back face to our clockwise culling.
+    glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glUseProgram(skyProgram);
@@ -280,6 +282,7 @@ void GlBackend::SkyDraw(const RenderFrame& frame, const ViewPass& view)
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
     glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
 }
 

@@ -28,7 +28,7 @@ public:
     template <class V>
     void Fields(V& v)
     {
-        v("type", type);
+        v("lightType", type); // "type" names the component in scene files
         v("color", color);
         v("intensity", intensity);
         v("range", range);

@@ -109,8 +109,9 @@ Mesh MeshLibrary::LoadObj(const std::filesystem::path& path)
             std::string token;
             while (words >> token) face.push_back(ObjIndex(token, vertices.size(), path, line));
             if (face.size() < 3) throw DataError(Describe(path, line) + ": a face needs at least 3 vertices");
-            // Mirroring z turns the file's counter-clockwise faces into our clockwise ones.
-            for (std::size_t i = 1; i + 1 < face.size(); ++i) indices.insert(indices.end(), {face[0], face[i], face[i + 1]});
+            // The file's faces are counter-clockwise seen from outside in its right-handed world;
+            // after the mirror they still are, so the order is reversed to our clockwise fronts.
+            for (std::size_t i = 1; i + 1 < face.size(); ++i) indices.insert(indices.end(), {face[0], face[i + 1], face[i]});
         }
     }
     if (indices.empty()) throw DataError(path.string() + ": the mesh has no faces");

@@ -16,7 +16,7 @@ namespace Ostrel::Platform {
 //
 // File forms:
 //   .obj   "v x y z [r g b]" and "f i j k ..." lines (right-handed, as most tools write them;
-//          mirrored on load into our left-handed world); other lines are ignored.
+//          mirrored on load into our left-handed world, faces kept outward); other lines are ignored.
 //   .json  {"vertices": [[x, y, z], ...], "colors": [[r, g, b(, a)], ...] (optional),
 //           "triangles": [[i, j, k], ...] (clockwise seen from outside), "smooth": false}
 // Files are drawn faceted unless they ask for "smooth"; vertex colours multiply the material colour.

@@ -33,8 +33,9 @@ void ParticleSystem::Update()
 
 void ParticleSystem::Play()
 {
-    if (!seeded) {
+    if (!seeded || seed != appliedSeed) {
         random.seed(seed == 0 ? 1u : seed);
+        appliedSeed = seed;
         seeded = true;
     }
     if (playing) return;

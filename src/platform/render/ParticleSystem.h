@@ -66,7 +66,7 @@ public:
     int maxParticles = 256;
     std::string mesh = "box";
     bool unlit = false;
-    unsigned seed = 1;        // the same seed gives the same particles (repeatable headless runs)
+    unsigned seed = 1;        // the same seed gives the same particles (repeatable headless runs); read by Play()
 
     void Play();
     void Stop();
@@ -96,6 +96,7 @@ private:
     float cycleTime = 0.0f;
     float emitDebt = 0.0f; // fractional particles owed by the rate
     std::minstd_rand random{1};
+    unsigned appliedSeed = 0;
     bool seeded = false;
 };
 

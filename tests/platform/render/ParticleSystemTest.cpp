@@ -117,6 +117,7 @@ TEST_F(Emitter, TheSameSeedGivesTheSameParticles)
         p->burst = 5;
         p->rate = 10.0f;
         p->lifetime = 1.0f;
+        p->duration = 2.0f;
         p->seed = 7;
         p->Play();
     }

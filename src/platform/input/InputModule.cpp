@@ -157,6 +157,13 @@ void InputModule::SetScriptedStick(glm::vec2 direction)
     PushDirections();
 }
 
+bool InputModule::ScriptedStickIgnored() const
+{
+    for (const Joystick* joystick : scene().Module<UiSystem>().joysticks())
+        if (joystick->IsIgnored(JoystickDevice::Script)) return true;
+    return false;
+}
+
 void InputModule::PushDirections()
 {
     const glm::vec2 keys = keyboardDirection();

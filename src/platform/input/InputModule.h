@@ -68,6 +68,9 @@ public:
     glm::vec2 keyboardDirection() const;
     glm::vec2 gamepadDirection() const;
     glm::vec2 scriptedDirection() const { return scripted; }
+    // The scripted stick is held but a joystick ignores it until it comes back to rest (it was
+    // held through a DeactivateJoystick or a disabled joystick).
+    bool ScriptedStickIgnored() const;
 
     // 3D picking goes through the scene's PhysicsWorld (see PhysicsPickRaycaster) unless another
     // raycaster is set; null turns it off.

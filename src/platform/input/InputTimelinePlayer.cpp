@@ -44,7 +44,15 @@ void InputTimelinePlayer::Update(Scene& scene, double gameTime)
         Play(scene, events[next], next);
         ++next;
     }
+    if (lifted) {
+        lifted = false;
+        if (!walkTarget) input.SetScriptedStick(heldStick);
+    }
     Steer(scene);
+    if (input.ScriptedStickIgnored()) {
+        input.SetScriptedStick(glm::vec2(0.0f));
+        lifted = true;
+    }
 }
 
 void InputTimelinePlayer::Play(Scene& scene, const InputEvent& event, std::size_t index)
@@ -54,9 +62,12 @@ void InputTimelinePlayer::Play(Scene& scene, const InputEvent& event, std::size_
     switch (event.kind) {
     case InputEvent::Kind::Joystick:
         walkTarget.reset();
+        heldStick = event.vector;
+        lifted = false;
         input.SetScriptedStick(event.vector);
         break;
     case InputEvent::Kind::WalkTo:
+        heldStick = glm::vec2(0.0f);
         walkTarget = event.vector;
         walkEvent = index;
         break;

@@ -21,6 +21,10 @@ class Scene;
 //
 // walkTo steers the stick toward the target each frame until the player stands within 0.5 m, then
 // lets go; it needs the player's position, which the game supplies through SetPlayerLocator.
+// A stick held by the script through a DeactivateJoystick (or a disabled joystick) is lifted for one
+// frame and put back, as a player would lift the finger and touch again, so a scenario does not
+// stall after a camera show or a respawn.
+//
 // An event that finds no target (no player, no such button) is logged and counted in failures().
 class InputTimelinePlayer {
 public:
@@ -60,6 +64,8 @@ private:
     std::size_t next = 0;
     std::vector<PendingRelease> releases;
     std::optional<glm::vec2> walkTarget;
+    glm::vec2 heldStick{0.0f}; // the last "joystick" event's direction
+    bool lifted = false;
     std::size_t walkEvent = 0;
     std::uint64_t updates = 0;
     int failed = 0;

@@ -66,6 +66,8 @@ public:
     // Device input from the input layer; values are kept even while the stick cannot take them.
     void SetDeviceInput(JoystickDevice device, glm::vec2 value);
     std::optional<JoystickDevice> activeDevice() const { return owner; }
+    // Held away from rest but ignored since DeactivateJoystick, until it comes back to rest.
+    bool IsIgnored(JoystickDevice device) const { return latched[static_cast<std::size_t>(device)]; }
 
     // Pointer protocol, driven by the input layer after the UI and the world have declined the press.
     bool BeginDrag(PointerId pointer, glm::vec2 pixel);

@@ -161,6 +161,26 @@ TEST(InputTimelinePlayback, PlaysTapsButtonsAndKeysIntoTheScene)
     EXPECT_EQ(playback.failures(), 0);
 }
 
+TEST(InputTimelinePlayback, HeldStickTouchesAgainAfterTheJoystickWasDeactivated)
+{
+    InputTestScene t;
+    InputTimelinePlayer playback(InputTimeline::Parse(R"([{"at": 0, "joystick": [1, 0]}])", "hold.json"));
+    PlayFrames(t, playback, 0.1);
+    EXPECT_EQ(t.joystick->Direction(), glm::vec2(1.0f, 0.0f));
+
+    t.joystick->DeactivateJoystick(); // a camera show
+    EXPECT_EQ(t.joystick->Direction(), glm::vec2(0.0f));
+    PlayFrames(t, playback, 0.05);
+    EXPECT_EQ(t.joystick->Direction(), glm::vec2(1.0f, 0.0f));
+
+    t.joystick->SetEnabled(false); // death
+    PlayFrames(t, playback, 0.5);
+    EXPECT_EQ(t.joystick->Direction(), glm::vec2(0.0f));
+    t.joystick->SetEnabled(true); // respawn
+    PlayFrames(t, playback, 0.05);
+    EXPECT_EQ(t.joystick->Direction(), glm::vec2(1.0f, 0.0f));
+}
+
 TEST(InputTimelinePlayback, EventsWithoutATargetAreLoggedAndCounted)
 {
     InputTestScene t;

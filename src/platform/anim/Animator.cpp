@@ -37,9 +37,7 @@ void Animator::Rebuild()
     if (std::string problem = controller.Problem(); !problem.empty())
         throw DataError(Path() + ": field \"controller." + problem + "\"");
 
-    values.clear();
-    for (const AnimatorParameter& parameter : controller.parameters)
-        values.push_back(parameter.type == AnimatorParameterType::Bool && parameter.defaultValue);
+    EnsureValues();
 
     bindings.clear();
     curveOfBinding.assign(controller.clips.size(), {});
@@ -89,20 +87,32 @@ void Animator::Warn(const std::string& key, const std::string& message)
     if (warned.insert(key).second) Log::Warning(message);
 }
 
+void Animator::EnsureValues()
+{
+    // Parameters may be set before the animator wakes (its object still inactive); those values count.
+    if (values.size() == controller.parameters.size()) return;
+    values.clear();
+    for (const AnimatorParameter& parameter : controller.parameters)
+        values.push_back(parameter.type == AnimatorParameterType::Bool && parameter.defaultValue);
+}
+
 void Animator::SetBool(std::string_view name, bool value)
 {
     const int index = controller.ParameterIndex(name);
-    if (index < 0 || !ready) {
+    if (index < 0) {
         Warn("param:" + std::string(name), Path() + ": no animator parameter \"" + std::string(name) + "\"");
         return;
     }
+    EnsureValues();
     values[static_cast<std::size_t>(index)] = value;
 }
 
 bool Animator::GetBool(std::string_view name) const
 {
     const int index = controller.ParameterIndex(name);
-    return ready && index >= 0 && values[static_cast<std::size_t>(index)];
+    if (index < 0) return false;
+    if (values.size() != controller.parameters.size()) return controller.parameters[static_cast<std::size_t>(index)].defaultValue;
+    return values[static_cast<std::size_t>(index)];
 }
 
 void Animator::SetTrigger(std::string_view name) { SetBool(name, true); }

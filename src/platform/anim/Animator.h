@@ -94,6 +94,7 @@ private:
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
 
+    void EnsureValues();
     const AnimationClip* ClipOf(int layer, int state) const;
     void Step(int layer, Playhead& playhead, double seconds);
     void FireEvents(const AnimationClip& clip, double from, double to);

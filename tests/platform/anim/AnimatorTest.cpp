@@ -173,6 +173,22 @@ TEST(AnimatorLifecycle, DisabledAnimatorHoldsThePoseAndRestartsFromItsDefaultSta
     EXPECT_TRUE(c.animator->GetBool("IsAttack")); // parameters survive
 }
 
+TEST(AnimatorLifecycle, ParametersSetBeforeWakeUpCount)
+{
+    Engine engine;
+    engine.SetScene(std::make_unique<Scene>());
+    auto model = std::make_unique<SceneObject>("Enemy");
+    model->CreateChild("Arm");
+    model->SetActive(false);
+    auto& animator = model->AddComponent<Animator>();
+    animator.controller = CharacterController();
+    SceneObject& enemy = engine.scene().Adopt(std::move(model));
+    animator.SetBool("IsAttack", true); // before its first activation
+    enemy.SetActive(true);
+    animator.Advance(0.01f);
+    EXPECT_EQ(animator.CurrentStateName(), "Attack");
+}
+
 struct BadController {
     const char* name;
     void (*spoil)(AnimatorController&);

@@ -90,7 +90,7 @@ std::unique_ptr<PlayerData> PlayerDataInstaller::Load()
 
 void PlayerDataInstaller::Save()
 {
-    if (data) SaveExtension::Save(Store(), *data, saveKey);
+    if (data) SaveExtension::Save(Store(), *data, saveKey, saveBuffer);
 }
 
 std::filesystem::path PlayerDataInstaller::DataFolder() const

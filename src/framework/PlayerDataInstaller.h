@@ -2,6 +2,7 @@
 
 #include "data/records/PlayerData.h"
 #include "framework/Installer.h"
+#include "framework/SaveExtension.h"
 
 #include <filesystem>
 #include <memory>
@@ -58,6 +59,7 @@ private:
     std::filesystem::path DataFolder() const;
 
     std::unique_ptr<PlayerData> data;
+    SaveBuffer saveBuffer;
     std::filesystem::path lastCopy;
 };
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "data/records/RecordArchive.h"
+#include "data/records/RecordBytes.h"
+#include "framework/IncrementalBase64.h"
 #include "framework/UnreadableSaveError.h"
 #include "platform/services/Base64.h"
 #include "platform/services/Base64Error.h"
@@ -12,6 +15,26 @@
 
 namespace Ostrel {
 
+// What one saver keeps between its saves of the same record: the record's bytes and their Base64
+// text, so a save after a small change encodes only what changed.
+class SaveBuffer {
+public:
+    template <class T>
+    const std::string& Encode(const T& value)
+    {
+        if constexpr (RecordWithFields<T>) {
+            RecordBytes::Write(value, bytes);
+        } else {
+            bytes = Platform::BinarySerializer::Serialize(value);
+        }
+        return text.Update(bytes);
+    }
+
+private:
+    std::string bytes;
+    IncrementalBase64 text;
+};
+
 // Any record as one text entry of the key-value store: the binary serialization, as Base64.
 class SaveExtension {
 public:
@@ -19,6 +42,13 @@ public:
     static void Save(Platform::KeyValueStore& store, const T& value, std::string_view key)
     {
         store.SetString(key, Encode(value));
+    }
+
+    // The same, for a saver that writes the same record over and over.
+    template <class T>
+    static void Save(Platform::KeyValueStore& store, const T& value, std::string_view key, SaveBuffer& buffer)
+    {
+        store.SetString(key, buffer.Encode(value));
     }
 
     // The stored value under `key`, or `defaultValue` unchanged when the store has none. A value
@@ -36,7 +66,11 @@ public:
     template <class T>
     static std::string Encode(const T& value)
     {
-        return Platform::Base64::Encode(Platform::BinarySerializer::Serialize(value));
+        if constexpr (RecordWithFields<T>) {
+            return Platform::Base64::Encode(RecordBytes::Write(value));
+        } else {
+            return Platform::Base64::Encode(Platform::BinarySerializer::Serialize(value));
+        }
     }
 
     // Reads a stored text into `value` (a fresh object: on failure it holds whatever was read so far).

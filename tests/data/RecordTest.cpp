@@ -1,6 +1,7 @@
 #include "data/RecordSamples.h"
 
 #include "data/records/PlayerData.h"
+#include "data/records/RecordBytes.h"
 #include "data/records/RecordJson.h"
 #include "platform/services/BinarySerializer.h"
 #include "platform/services/SerializationError.h"
@@ -72,6 +73,18 @@ TEST(Records, EveryFieldReadsBackAsItWasSaved)
     ASSERT_TRUE(loaded.level);
     EXPECT_EQ(loaded.level->unlockedZones, (std::vector<int>{1, 0}));
     EXPECT_EQ(*loaded.level->towersDictionary.at(0).sendedResources, (std::vector<int>{3, 1}));
+}
+
+TEST(Records, TheFastWriterWritesExactlyWhatCerealWrites)
+{
+    const auto full = FullRecord();
+    const PlayerData fresh;
+    EXPECT_EQ(RecordBytes::Write(*full), Platform::BinarySerializer::Serialize(*full));
+    EXPECT_EQ(RecordBytes::Write(fresh), Platform::BinarySerializer::Serialize(fresh));
+    // Reusing a buffer that held a longer record leaves nothing of it behind.
+    std::string buffer = RecordBytes::Write(*full);
+    RecordBytes::Write(fresh, buffer);
+    EXPECT_EQ(buffer, Platform::BinarySerializer::Serialize(fresh));
 }
 
 TEST(Records, ANewRecordReadsBackWithNothingCreated)

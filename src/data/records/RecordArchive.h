@@ -58,10 +58,10 @@ struct FieldProbe {
 template <class T>
 concept RecordWithFields = requires(T& record, RecordDetail::FieldProbe& probe) { record.Fields(probe); };
 
-// Writes a record's declared fields, in declaration order, to a cereal output archive. Lists and maps
-// carry a size tag (which the safe input archive checks against the bytes left), absent nested
-// records a presence flag, and nested records go through cereal so each type's class version is
-// written once per archive.
+// Writes a record's declared fields, in declaration order, to a cereal output archive (or to
+// RecordBytes, which writes the same bytes faster). Lists and maps carry a size tag (which the safe
+// input archive checks against the bytes left), absent nested records a presence flag, and each
+// nested record type's class version is written once per archive, before its first record.
 template <class Archive>
 class RecordWriter {
 public:
@@ -84,7 +84,11 @@ private:
         } else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
             archive(value);
         } else if constexpr (std::is_same_v<T, glm::vec3>) {
-            archive(value.x, value.y, value.z);
+            if constexpr (requires { archive.PutVector(value); }) {
+                archive.PutVector(value);
+            } else {
+                archive(value.x, value.y, value.z);
+            }
         } else if constexpr (IsVector<T>::value) {
             archive(cereal::make_size_tag(static_cast<cereal::size_type>(value.size())));
             for (auto& element : value) Write(element);
@@ -102,7 +106,11 @@ private:
         } else {
             static_assert(RecordWithFields<T>, "a record field must be a number, text, vec3, list, int map, "
                                                "optional/shared record or a record with Fields");
-            archive(value);
+            if constexpr (requires { archive.WriteNested(value); }) {
+                archive.WriteNested(value);
+            } else {
+                archive(value);
+            }
         }
     }
 

@@ -1,0 +1,21 @@
+#include "resources/ResourcesTypes.h"
+
+#include "platform/reflect/TypeRegistry.h"
+#include "resources/FloatingLabelComponent.h"
+#include "resources/HapticSystem.h"
+#include "resources/ResourceExtractSystem.h"
+#include "resources/ReusableResourceSystem.h"
+#include "resources/UISystem.h"
+
+namespace Ostrel {
+
+void RegisterResourcesTypes(Platform::TypeRegistry& registry)
+{
+    registry.Register<ResourceExtractSystem>();
+    registry.Register<ReusableResourceSystem>();
+    registry.Register<UISystem>();
+    registry.Register<HapticSystem>();
+    registry.Register<FloatingLabelComponent>();
+}
+
+} // namespace Ostrel

@@ -1,0 +1,23 @@
+#include "level/GameTypes.h"
+
+#include "framework/FrameworkTypes.h"
+#include "level/LevelTypes.h"
+#include "platform/anim/RegisterAnimTypes.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "player/PlayerTypes.h"
+#include "resources/ResourcesTypes.h"
+
+namespace Ostrel {
+
+void RegisterGameTypes(Platform::TypeRegistry& registry)
+{
+    Platform::RegisterPhysicsTypes(registry);
+    Platform::RegisterAnimTypes(registry);
+    RegisterFrameworkTypes(registry);
+    RegisterLevelTypes(registry);
+    RegisterPlayerTypes(registry);
+    RegisterResourcesTypes(registry);
+}
+
+} // namespace Ostrel

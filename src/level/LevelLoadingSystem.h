@@ -1,0 +1,47 @@
+#pragma once
+
+#include "framework/GameSystem.h"
+#include "platform/core/Ref.h"
+
+namespace Ostrel {
+
+class LevelComponent;
+struct Level;
+
+// Binds the saved level record to the level's scene objects. A new game gets a record made from the
+// scene (every node standing, nothing built, only the first tower site open), saved at once; every
+// start then brings the scene into the recorded state and gives each node, tower and fence its
+// index as its id.
+//
+// A stored record that does not fit the scene (a save from another layout) stops the start-up with
+// a message naming the map and the key; that run saves nothing, so the stored game stays as it was.
+class LevelLoadingSystem : public GameSystem {
+    OSTREL_GAME_SYSTEM(LevelLoadingSystem)
+
+public:
+    template <class V>
+    void Fields(V&)
+    {}
+
+    Platform::Ref<LevelComponent> currentLevel; // the level found in the scene
+
+    void OnInit() override;
+    void OnDestroy() override;
+
+    void InitLevel();
+    void LoadStones();
+    void LoadWoods();
+    void LoadTowers();
+    void LoadFences();
+    void LoadZones();
+
+    // Throws LevelMismatchError at the first map entry without a scene object or scene object
+    // without an entry, and for a zone id outside the level.
+    static void CheckRecordMatches(const Level& record, const LevelComponent& level);
+
+private:
+    void StopOnMismatch(const std::string& reason);
+    void InstallStateDump();
+};
+
+} // namespace Ostrel

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace Ostrel::Platform {
+class Scene;
+}
+
+namespace Ostrel {
+
+class LevelComponent;
+
+// The resource nodes as --dump-state lists them under "objects": the level's nodes in the order of
+// its arrays (enemy-capable stones, enemy-capable woods, neutral stones, neutral woods), then nodes
+// made at run time. Each is {"kind": "resource", "id", "type": "wood"/"stone", "position",
+// "active", "name", "enemy"}; ids repeat between the arrays, so "name" (unique in the level) and
+// "enemy" tell the nodes apart.
+nlohmann::ordered_json ResourceNodesJson(const Platform::Scene& scene, const LevelComponent& level);
+
+} // namespace Ostrel

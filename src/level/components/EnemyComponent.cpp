@@ -1,0 +1,28 @@
+#include "level/components/EnemyComponent.h"
+
+#include "data/signals/SignalRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+
+namespace Ostrel {
+
+void EnemyComponent::Start()
+{
+    currentHealth = maxHealth;
+    hapticSignal = SignalRegistry::Get<HapticSignal>();
+}
+
+void EnemyComponent::TakeTowerDamage(float damage)
+{
+    if (currentHealth > 0.0f) OnTakeDamageEvent.Raise(*this, EDamageType::towerDamage, damage);
+}
+
+void EnemyComponent::OnTriggerEnter(Platform::Collider& other)
+{
+    if (playerWeaponTag.empty() || !other.sceneObject().CompareTag(playerWeaponTag)) return;
+    // The sword's damage is the health system's to look up; the event only says who hit.
+    OnTakeDamageEvent.Raise(*this, EDamageType::playerDamage, 0.0f);
+    if (hapticSignal) hapticSignal->Dispatch(EHapticType::hittingTheEnemy);
+}
+
+} // namespace Ostrel

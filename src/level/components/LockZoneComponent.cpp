@@ -1,0 +1,19 @@
+#include "level/components/LockZoneComponent.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace Ostrel {
+
+void LockZoneComponent::Awake() { InitAllFields(); }
+
+void LockZoneComponent::InitAllFields()
+{
+    cameraWaypointsVectors.clear();
+    for (const auto& waypoint : cameraWaypoints) cameraWaypointsVectors.push_back(waypoint->position());
+    material = GetComponent<Platform::MeshRenderer>();
+    meshCollider = GetComponent<Platform::MeshCollider>();
+}
+
+} // namespace Ostrel

@@ -1,6 +1,6 @@
 #include "framework/GameStateInstaller.h"
 
-#include "framework/Bootstrap.h"
+#include "framework/FrameworkRegistry.h"
 #include "framework/GameStateComponent.h"
 #include "framework/StartupError.h"
 #include "platform/core/Scene.h"
@@ -32,7 +32,7 @@ void GameStateInstaller::Process()
     InitializeFSM(setupers, states);
     HandleSharedStates(setupers);
 
-    FrameworkRegistry& registry = Bootstrap::Registry();
+    FrameworkRegistry& registry = FrameworkRegistry::Of(scene());
     registry.launchStates = launch;
     registry.fsm = fsm;
 }
@@ -74,8 +74,8 @@ void GameStateInstaller::SubscribeStateToEvents(const std::shared_ptr<GameState>
 {
     fsm->OnStateEnter.Add([state](GameStateID id) { state->EnterState(id); });
     fsm->OnStateExit.Add([state](GameStateID id) { state->ExitState(id); });
-    Bootstrap::GameStartEvent().Add([state] { state->GameStart(); });
-    Bootstrap::GameEndEvent().Add([state] { state->GameEnd(); });
+    FrameworkRegistry::Of(scene()).gameStartEvent.Add([state] { state->GameStart(); });
+    FrameworkRegistry::Of(scene()).gameEndEvent.Add([state] { state->GameEnd(); });
 }
 
 } // namespace Ostrel

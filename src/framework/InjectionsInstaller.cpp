@@ -1,6 +1,6 @@
 #include "framework/InjectionsInstaller.h"
 
-#include "framework/Bootstrap.h"
+#include "framework/FrameworkRegistry.h"
 #include "framework/GameSystem.h"
 #include "platform/reflect/RefFields.h"
 
@@ -22,16 +22,16 @@ void InjectField(const Platform::RefFieldInfo& field, const std::vector<Platform
 
 void InjectionsInstaller::Process()
 {
-    Bootstrap::GamePreStartEvent().Add([this] { Inject(); }, this);
+    FrameworkRegistry::Of(scene()).gamePreStartEvent.Add([this] { Inject(); }, this);
 }
 
 void InjectionsInstaller::Inject()
 {
     std::vector<GameSystem*> systems;
-    for (const auto& entry : Bootstrap::Registry().systems)
+    for (const auto& entry : FrameworkRegistry::Of(scene()).systems)
         if (entry.system) systems.push_back(entry.system.Get());
     std::vector<Platform::Object*> injections;
-    for (const auto& item : Bootstrap::itemsToInject())
+    for (const auto& item : FrameworkRegistry::Of(scene()).itemsToInject)
         if (item) injections.push_back(item.Get());
     for (const auto& asset : additionalInjections)
         if (asset) injections.push_back(asset.Get());

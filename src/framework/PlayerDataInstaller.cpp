@@ -1,6 +1,6 @@
 #include "framework/PlayerDataInstaller.h"
 
-#include "framework/Bootstrap.h"
+#include "framework/FrameworkRegistry.h"
 #include "framework/SaveExtension.h"
 #include "framework/SaveFolder.h"
 #include "framework/SavedRecord.h"
@@ -53,8 +53,9 @@ Platform::KeyValueStore& PlayerDataInstaller::Store() const
 void PlayerDataInstaller::Process()
 {
     data = Load();
-    Bootstrap::itemsToInject().emplace_back(data.get());
-    Bootstrap::SaveEvent().Add([this] { Save(); }, this);
+    FrameworkRegistry& registry = FrameworkRegistry::Of(scene());
+    registry.itemsToInject.emplace_back(data.get());
+    registry.saveEvent.Add([this] { Save(); }, this);
     // A run's state dump shows the live record, in the same form as `save show`.
     if (auto* dump = scene().engine()->services().Find<Platform::StateDump>()) {
         const Platform::Handle self = GetHandle();

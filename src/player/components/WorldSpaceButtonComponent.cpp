@@ -34,9 +34,8 @@ void WorldSpaceButtonComponent::ButtonDownEffect()
 {
     Platform::Transform& button = transform();
     auto& tweens = scene().Module<Platform::TweenManager>();
-    // A second press during the bump would otherwise end with the first bump's final kill cutting
-    // the second one short, leaving the button stuck part-way up; the new bump starts from where
-    // the button is.
+    // A quick second press gets a whole bump of its own, from where the button stands, instead of
+    // being cut off by the first bump's closing kill.
     tweens.KillTweensOf(button);
     const Platform::Ref<Platform::Transform> self(&button);
     tweens.Scale(button, 1.2f, 0.2f).OnComplete([self, &tweens] {

@@ -1,0 +1,22 @@
+#include "player/PlayerTestLoadingSystem.h"
+
+#include "platform/core/Scene.h"
+#include "player/components/PlayerComponent.h"
+#include "player/components/PlayerTriggerListenerComponent.h"
+
+namespace Ostrel::Testing {
+
+void PlayerTestLoadingSystem::OnInit()
+{
+    Platform::SceneObject& character = *scene().FindWithTag("Player");
+    game->player = &character.transform();
+    game->playerComponent = character.GetComponent<PlayerComponent>();
+    game->playerTriggerComponent = character.GetComponent<PlayerTriggerListenerComponent>();
+    game->playerBackpack = &scene().FindWithTag("PlayerBackpack")->transform();
+    game->playerWeapon = &scene().FindWithTag("PlayerWeapon")->transform();
+    game->joystick = joystick.Get();
+    player->playerSpeed = playerSpeed;
+    player->playerTurnSpeed = playerTurnSpeed;
+}
+
+} // namespace Ostrel::Testing

@@ -24,7 +24,7 @@ std::string CounterText::Format(float value)
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
     std::string out = negative ? "-" : "";
-    if (exponent >= -5 && exponent < 7) {
+    if (exponent > -5 && exponent < 7) {
         if (exponent >= 0) {
             const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
             if (digits.size() <= whole) {

@@ -14,7 +14,7 @@ struct NavBuildSettings {
     float maxClimb = 0.4f;
     float maxSlope = 45.0f;
     float voxelSize = 0.25f;
-    int tileSize = 64;         // voxels along a tile's edge
+    int tileSize = 48;         // voxels along a tile's edge
     float minRegionArea = 2.0f; // square metres; smaller islands are dropped
     std::uint32_t layerMask = 0xFFFFFFFFu;
     glm::vec3 boundsCenter{0.0f};

@@ -4,8 +4,10 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace Ostrel::Platform {
 
@@ -30,13 +32,18 @@ void NavGeometry::Clear()
     vertexData.clear();
     triangleData.clear();
     sourceList.clear();
+    footprintData.clear();
     totalBounds = {};
 }
 
 void NavGeometry::Collect(PhysicsScene& physics, std::uint32_t layerMask)
 {
     Clear();
-    physics.ForEachStaticSolid(layerMask, [this](const ColliderRecord& record) { Add(record); });
+    std::vector<const ColliderRecord*> records;
+    physics.ForEachStaticSolid(layerMask, [&records](const ColliderRecord& record) { records.push_back(&record); });
+    float floor = std::numeric_limits<float>::max();
+    for (const ColliderRecord* r : records) floor = std::min(floor, r->bounds.min.y);
+    for (const ColliderRecord* r : records) Add(*r, floor);
 }
 
 int NavGeometry::Vertex(const glm::vec3& p)
@@ -58,7 +65,7 @@ void NavGeometry::Triangle(int a, int b, int c, const glm::vec3& outward)
     triangleData.insert(triangleData.end(), {a, b, c});
 }
 
-void NavGeometry::AddBox(const WorldShape& box)
+void NavGeometry::AddBox(const WorldShape& box, float floor)
 {
     int corner[8];
     for (int i = 0; i < 8; ++i) {
@@ -75,6 +82,14 @@ void NavGeometry::AddBox(const WorldShape& box)
                 if (((i & bit) != 0) == (side == 1)) face[n++] = corner[i];
             // Corners 0,1,3,2 of the face go round it (bit order), whatever the axis.
             const glm::vec3 outward = box.axes[axis] * (side == 1 ? 1.0f : -1.0f);
+            // The underside of the level's lowest slab roofs nothing over, and would only double
+            // the voxel spans of the whole ground.
+            if (outward.y < -0.99f) {
+                bool lowest = true;
+                for (int k = 0; k < 4; ++k)
+                    lowest = lowest && vertexData[static_cast<std::size_t>(face[k]) * 3 + 1] <= floor + 0.01f;
+                if (lowest) continue;
+            }
             Triangle(face[0], face[1], face[3], outward);
             Triangle(face[0], face[3], face[2], outward);
         }
@@ -157,7 +172,37 @@ void NavGeometry::AddMesh(const ColliderRecord& record)
     }
 }
 
-void NavGeometry::Add(const ColliderRecord& record)
+// The convex hull, on the ground plane, of the source's vertices (monotone chain).
+void NavGeometry::AddFootprint(Source& source, std::size_t firstFloat)
+{
+    std::vector<glm::vec2> points;
+    for (std::size_t i = firstFloat; i < vertexData.size(); i += 3) points.emplace_back(vertexData[i], vertexData[i + 2]);
+    std::sort(points.begin(), points.end(), [](const glm::vec2& a, const glm::vec2& b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    if (points.size() < 3) return;
+    auto cross = [](const glm::vec2& o, const glm::vec2& a, const glm::vec2& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<glm::vec2> hull(points.size() * 2);
+    std::size_t k = 0;
+    for (const glm::vec2& p : points) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0.0f) --k;
+        hull[k++] = p;
+    }
+    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0.0f) --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k - 1);
+    if (hull.size() < 3) return;
+    source.footprintFirst = static_cast<int>(footprintData.size() / 3);
+    source.footprintCount = static_cast<int>(hull.size());
+    for (const glm::vec2& p : hull) footprintData.insert(footprintData.end(), {p.x, 0.0f, p.y});
+}
+
+void NavGeometry::Add(const ColliderRecord& record, float floor)
 {
     Source source;
     source.firstTriangle = static_cast<int>(triangleData.size() / 3);
@@ -165,7 +210,7 @@ void NavGeometry::Add(const ColliderRecord& record)
     const WorldShape& shape = record.world;
     switch (shape.kind) {
     case ColliderShapeKind::Box:
-        AddBox(shape);
+        AddBox(shape, floor);
         break;
     case ColliderShapeKind::Sphere:
         AddCapsule(shape.center, shape.center, shape.radius);
@@ -187,6 +232,12 @@ void NavGeometry::Add(const ColliderRecord& record)
         hi = glm::max(hi, p);
     }
     source.bounds = {lo, hi};
+    // Upright boxes and standing capsules (buildings, rocks, trees): their outline is exactly the
+    // ground they cover from bottom to top.
+    const bool upright = (shape.kind == ColliderShapeKind::Box && std::abs(shape.axes[1].y) > 0.999f) ||
+                         (shape.kind == ColliderShapeKind::Capsule &&
+                          std::abs(glm::normalize(shape.segmentB - shape.segmentA + glm::vec3(0, 1e-6f, 0)).y) > 0.999f);
+    if (upright) AddFootprint(source, firstFloat);
     source.signature = Hash(vertexData.data() + firstFloat, vertexData.size() - firstFloat,
                             static_cast<std::uint64_t>(shape.kind) + 1);
     totalBounds = sourceList.empty() ? source.bounds : Aabb{glm::min(totalBounds.min, lo), glm::max(totalBounds.max, hi)};

@@ -21,6 +21,11 @@ public:
         std::uint64_t signature = 0;
         int firstTriangle = 0;
         int triangleCount = 0;
+        // An upright solid's outline on the ground (x, y, z per corner, convex) and its height
+        // range: voxelising only its surface would leave it hollow, so the builder marks what lies
+        // inside as not walkable. No outline (count 0) for other shapes.
+        int footprintFirst = 0;
+        int footprintCount = 0;
     };
 
     void Collect(PhysicsScene& physics, std::uint32_t layerMask);
@@ -29,22 +34,25 @@ public:
     const std::vector<float>& vertices() const { return vertexData; }
     const std::vector<int>& triangles() const { return triangleData; }
     const std::vector<Source>& sources() const { return sourceList; }
+    const std::vector<float>& footprints() const { return footprintData; }
     int vertexCount() const { return static_cast<int>(vertexData.size() / 3); }
     bool empty() const { return sourceList.empty(); }
     // Union of the sources' bounds; only meaningful when not empty.
     Aabb bounds() const { return totalBounds; }
 
 private:
-    void Add(const ColliderRecord& record);
+    void Add(const ColliderRecord& record, float floor);
     int Vertex(const glm::vec3& p);
     void Triangle(int a, int b, int c, const glm::vec3& outward);
-    void AddBox(const WorldShape& box);
+    void AddBox(const WorldShape& box, float floor);
+    void AddFootprint(Source& source, std::size_t firstFloat);
     void AddCapsule(const glm::vec3& a, const glm::vec3& b, float radius);
     void AddMesh(const ColliderRecord& record);
 
     std::vector<float> vertexData;
     std::vector<int> triangleData;
     std::vector<Source> sourceList;
+    std::vector<float> footprintData;
     Aabb totalBounds;
 };
 

@@ -26,7 +26,7 @@ public:
     float maxSlope = 45.0f;
     unsigned layerMask = 0xFFFFFFFFu;
     float voxelSize = 0.25f;
-    int tileSize = 64;
+    int tileSize = 48;
     float minRegionArea = 2.0f;
     glm::vec3 center{0.0f};
     glm::vec3 size{0.0f}; // zero: the area of the colliders found

@@ -1,6 +1,5 @@
 #include "platform/nav/NavTileBuilder.h"
 
-#include "platform/core/Log.h"
 #include "platform/nav/NavGeometry.h"
 
 #include <DetourNavMesh.h>
@@ -16,16 +15,20 @@ namespace Ostrel::Platform {
 
 namespace {
 
-// Recast reports failures through its context; they go to the engine log.
+// Recast reports failures through its context; they are kept for the engine log.
 class BuildContext final : public rcContext {
 public:
-    BuildContext() : rcContext(true) {}
+    explicit BuildContext(std::vector<std::string>& messages) : rcContext(true), messages(messages) {}
 
 protected:
     void doLog(const rcLogCategory category, const char* message, const int length) override
     {
-        if (category == RC_LOG_ERROR) Log::Warning("navigation build: " + std::string(message, static_cast<std::size_t>(length)));
+        if (category == RC_LOG_ERROR)
+            messages.push_back("navigation build: " + std::string(message, static_cast<std::size_t>(length)));
     }
+
+private:
+    std::vector<std::string>& messages;
 };
 
 struct HeightfieldFree {
@@ -102,7 +105,7 @@ NavTileBuilder::TileData NavTileBuilder::Build(const NavGeometry& geometry, int 
     cfg.bmax[1] = input.max.y;
     cfg.bmax[2] = input.max.z;
 
-    BuildContext ctx;
+    BuildContext ctx(messages);
     std::unique_ptr<rcHeightfield, HeightfieldFree> solid(rcAllocHeightfield());
     if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return {};
     areas.assign(static_cast<std::size_t>(triangleCount), 0);
@@ -118,6 +121,12 @@ NavTileBuilder::TileData NavTileBuilder::Build(const NavGeometry& geometry, int 
     std::unique_ptr<rcCompactHeightfield, CompactFree> compact(rcAllocCompactHeightfield());
     if (!compact || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *compact)) return {};
     solid.reset();
+    // Solids are voxelised by their surface; what their outline covers below their top is inside.
+    for (const NavGeometry::Source& s : geometry.sources()) {
+        if (s.footprintCount < 3 || !s.bounds.Overlaps(input)) continue;
+        rcMarkConvexPolyArea(&ctx, geometry.footprints().data() + static_cast<std::size_t>(s.footprintFirst) * 3,
+                             s.footprintCount, s.bounds.min.y - ch, s.bounds.max.y - 2.0f * ch, RC_NULL_AREA, *compact);
+    }
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *compact)) return {};
     if (!rcBuildDistanceField(&ctx, *compact)) return {};
     if (!rcBuildRegions(&ctx, *compact, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return {};
@@ -161,8 +170,8 @@ NavTileBuilder::TileData NavTileBuilder::Build(const NavGeometry& geometry, int 
     params.buildBvTree = true;
     TileData tile;
     if (!dtCreateNavMeshData(&params, &tile.data, &tile.size)) {
-        Log::Warning("navigation build: tile " + std::to_string(tileX) + "," + std::to_string(tileZ) +
-                     " could not be packed (too many vertices for one tile?)");
+        messages.push_back("navigation build: tile " + std::to_string(tileX) + "," + std::to_string(tileZ) +
+                           " could not be packed (too many vertices for one tile?)");
         return {};
     }
     tile.polygons = polys->npolys;

@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include <string>
 #include <vector>
 
 namespace Ostrel::Platform {
@@ -25,7 +26,8 @@ struct NavGrid {
 };
 
 // Voxelises the navigation geometry of one tile with Recast and turns the result into Detour tile
-// data. A tile also reads a border of voxels around it, so its edges meet its neighbours'.
+// data. A tile also reads a border of voxels around it, so its edges meet its neighbours'. One
+// builder per thread: Build touches nothing shared but the (read-only) geometry.
 class NavTileBuilder {
 public:
     struct TileData {
@@ -40,6 +42,9 @@ public:
     Aabb InputBounds(int tileX, int tileZ) const;
     // Empty data when the tile has nothing walkable. Failures are logged and give an empty tile.
     TileData Build(const NavGeometry& geometry, int tileX, int tileZ);
+
+    // What Recast complained about, kept for the main thread to log.
+    std::vector<std::string> messages;
 
 private:
     NavBuildSettings settings;

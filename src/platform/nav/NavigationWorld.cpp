@@ -8,6 +8,7 @@
 #include "platform/nav/NavGeometry.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSurface.h"
+#include "platform/nav/NavTileBatch.h"
 #include "platform/nav/NavTileBuilder.h"
 #include "platform/physics/PhysicsScene.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -241,24 +242,27 @@ NavBuildReport NavigationWorld::Build(const NavBuildSettings& settings)
         Clear();
         return report;
     }
-    NavTileBuilder builder(settings, grid);
+    const NavTileBuilder layout(settings, grid);
     std::vector<std::uint64_t> hashes(static_cast<std::size_t>(grid.TileCount()), 0);
+    std::vector<NavTileBatch::Tile> tiles;
     for (int z = 0; z < grid.tilesZ; ++z) {
         for (int x = 0; x < grid.tilesX; ++x) {
-            const Aabb input = builder.InputBounds(x, z);
+            const Aabb input = layout.InputBounds(x, z);
             std::uint64_t hash = 0;
             for (const NavGeometry::Source& src : s.geometry.sources())
                 if (src.bounds.Overlaps(input)) hash += Mix(src.signature);
             hashes[static_cast<std::size_t>(z * grid.tilesX + x)] = hash;
-            NavTileBuilder::TileData tile = builder.Build(s.geometry, x, z);
-            ++report.tilesBuilt;
-            if (!tile.data) continue;
-            if (dtStatusFailed(mesh->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {
-                dtFree(tile.data);
-                continue;
-            }
-            report.polygons += tile.polygons;
+            tiles.emplace_back(x, z);
         }
+    }
+    for (NavTileBuilder::TileData& tile : NavTileBatch::Build(settings, grid, s.geometry, tiles)) {
+        ++report.tilesBuilt;
+        if (!tile.data) continue;
+        if (dtStatusFailed(mesh->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(tile.data);
+            continue;
+        }
+        report.polygons += tile.polygons;
     }
     // Agents leave the old crowd before the mesh it points at goes.
     for (auto& a : s.agents) a->index = -1;
@@ -297,22 +301,28 @@ NavBuildReport NavigationWorld::Rebuild(const NavBuildSettings& settings)
     }
     NavBuildReport report;
     report.tilesTotal = s.grid.TileCount();
-    NavTileBuilder builder(settings, s.grid);
+    const NavTileBuilder layout(settings, s.grid);
+    std::vector<NavTileBatch::Tile> changed;
     for (int z = 0; z < s.grid.tilesZ; ++z) {
         for (int x = 0; x < s.grid.tilesX; ++x) {
-            const Aabb input = builder.InputBounds(x, z);
+            const Aabb input = layout.InputBounds(x, z);
             std::uint64_t hash = 0;
             for (const NavGeometry::Source& src : s.geometry.sources())
                 if (src.bounds.Overlaps(input)) hash += Mix(src.signature);
             std::uint64_t& known = s.tileHashes[static_cast<std::size_t>(z * s.grid.tilesX + x)];
             if (hash == known) continue;
             known = hash;
-            ++report.tilesBuilt;
-            if (const dtTileRef old = s.mesh->getTileRefAt(x, z, 0)) s.mesh->removeTile(old, nullptr, nullptr);
-            NavTileBuilder::TileData tile = builder.Build(s.geometry, x, z);
-            if (!tile.data) continue;
-            if (dtStatusFailed(s.mesh->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0, nullptr))) dtFree(tile.data);
+            changed.emplace_back(x, z);
         }
+    }
+    const std::vector<NavTileBuilder::TileData> built = NavTileBatch::Build(settings, s.grid, s.geometry, changed);
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        ++report.tilesBuilt;
+        const auto [x, z] = changed[i];
+        if (const dtTileRef old = s.mesh->getTileRefAt(x, z, 0)) s.mesh->removeTile(old, nullptr, nullptr);
+        if (!built[i].data) continue;
+        if (dtStatusFailed(s.mesh->addTile(built[i].data, built[i].size, DT_TILE_FREE_DATA, 0, nullptr)))
+            dtFree(built[i].data);
     }
     for (int i = 0; i < s.mesh->getMaxTiles(); ++i) {
         const dtMeshTile* tile = static_cast<const dtNavMesh*>(s.mesh.get())->getTile(i);

@@ -107,6 +107,23 @@ TEST(NavMeshPaths, DebugTrianglesCoverTheWalkableGround)
     EXPECT_NEAR(top, 3.2f * 3.2f, 3.2f * 3.2f * 0.15f);
 }
 
+TEST(NavMeshPaths, TallBuildingsLeaveNoWalkableGroundInside)
+{
+    NavFixture f;
+    f.Box("Hall", {5, 2.5f, 5}, {7, 5, 7}); // taller than an agent, wide enough for one inside
+    f.surface->Build();
+    for (const glm::vec3& p : f.nav().DebugTriangles()) {
+        if (p.y < 1.0f) {
+            EXPECT_FALSE(std::abs(p.x - 5) < 3.0f && std::abs(p.z - 5) < 3.0f) << p.x << ", " << p.z;
+        }
+    }
+    // Sending someone to the hall's middle ends outside its walls.
+    const NavMeshPath path = f.nav().CalculatePath({-8, 0, -8}, {5, 0, 5});
+    ASSERT_FALSE(path.corners.empty());
+    const glm::vec3 end = path.corners.back();
+    EXPECT_TRUE(std::abs(end.x - 5) >= 3.5f || std::abs(end.z - 5) >= 3.5f || end.y > 4.0f);
+}
+
 TEST(NavMeshBuild, WithoutGeometryLeavesNoMeshAndWarns)
 {
     Engine engine;

@@ -23,5 +23,7 @@ enum class EHapticType : std::int32_t {
 template <>
 struct Ostrel::Platform::EnumNames<Ostrel::EHapticType> {
     static constexpr std::string_view typeName = "EHapticType";
-    static constexpr std::array<std::string_view, 6> names{"woodExtraction", "stoneExtraction", "hittingTheEnemy", "upgrade", "fenceBuilding", "towerBuilding"};
+    static constexpr std::array<std::string_view, 6> names{
+        "woodExtraction", "stoneExtraction", "hittingTheEnemy",
+        "upgrade", "fenceBuilding", "towerBuilding"};
 };

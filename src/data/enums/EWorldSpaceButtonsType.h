@@ -23,5 +23,7 @@ enum class EWorldSpaceButtonsType : std::int32_t {
 template <>
 struct Ostrel::Platform::EnumNames<Ostrel::EWorldSpaceButtonsType> {
     static constexpr std::string_view typeName = "EWorldSpaceButtonsType";
-    static constexpr std::array<std::string_view, 6> names{"convertStonesToGold", "convertWoodToGold", "upgradeArmor", "upgradeSword", "upgradeAxe", "upgradePick"};
+    static constexpr std::array<std::string_view, 6> names{
+        "convertStonesToGold", "convertWoodToGold", "upgradeArmor",
+        "upgradeSword", "upgradeAxe", "upgradePick"};
 };

@@ -30,7 +30,7 @@ public:
     float height = 2.0f;
     float baseOffset = 0.0f;     // the transform sits this far above the mesh
     bool updateRotation = true;
-    int avoidanceQuality = MediumQuality;
+    int avoidanceQuality = LowQuality;
 
     template <class V>
     void Fields(V& v)

@@ -515,7 +515,9 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& agent, float radius, float heigh
     p.height = height;
     p.maxAcceleration = std::max(0.0f, agent.acceleration);
     p.maxSpeed = std::max(0.0f, agent.speed);
-    p.collisionQueryRange = radius * 12.0f;
+    // Neighbours and walls within eight radii (4 m for a common enemy) are enough to steer by at
+    // walking speed, and the crowd's cost grows with what falls in that range.
+    p.collisionQueryRange = radius * 8.0f;
     p.pathOptimizationRange = radius * 30.0f;
     p.separationWeight = 2.0f;
     const int quality = glm::clamp(agent.avoidanceQuality, 0, 4);

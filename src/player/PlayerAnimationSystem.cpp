@@ -17,6 +17,12 @@ void PlayerAnimationSystem::OnInit()
 {
     playerComponent = scene().FindObjectOfType<PlayerComponent>();
     if (!playerComponent) throw Platform::MissingComponentError("the scene has no active PlayerComponent");
+    const PlayerComponent& parts = *playerComponent;
+    if (!parts.checkPoint || !parts.weaponCollider) {
+        throw Platform::DataError(parts.Path() + ": " + (parts.checkPoint ? "weaponCollider" : "checkPoint") +
+                                  " is not set; the attack cannot work without it");
+    }
+    attackableMask = parts.AttackableLayerMask();
     animator = game->player->sceneObject().GetComponentInChildren<Platform::Animator>();
     if (!animator) {
         Platform::Log::Warning(game->player->sceneObject().Path() +
@@ -44,6 +50,8 @@ void PlayerAnimationSystem::OnDestroy()
 
 void PlayerAnimationSystem::OnUpdate()
 {
+    // Set-up failed and said why; probing with half the parts would only repeat it.
+    if (!attackableMask) return;
     timeToCheck -= Platform::Time::deltaTime();
     if (timeToCheck > 0.0f) return;
     timeToCheck = CheckInterval;
@@ -52,7 +60,10 @@ void PlayerAnimationSystem::OnUpdate()
 
 void PlayerAnimationSystem::ChangePlayerState(bool isMoving) { SetBool("IsMoving", isMoving); }
 
-void PlayerAnimationSystem::SetPlayerWeaponColliderState(bool state) { playerComponent->weaponCollider->SetEnabled(state); }
+void PlayerAnimationSystem::SetPlayerWeaponColliderState(bool state)
+{
+    if (Platform::BoxCollider* weapon = playerComponent->weaponCollider.Get()) weapon->SetEnabled(state);
+}
 
 void PlayerAnimationSystem::PlayerDeath()
 {
@@ -71,7 +82,7 @@ void PlayerAnimationSystem::CheckFrontObjects()
     PlayerComponent& parts = *playerComponent;
     const Platform::Transform& box = *parts.checkPoint;
     scene().Module<Platform::PhysicsWorld>().OverlapBox(box.position(), box.localScale(), box.rotation(), found,
-                                                        parts.AttackableLayerMask());
+                                                        *attackableMask);
     if (!found.empty()) {
         if (attackState) return;
         Platform::Collider& first = *found.front();

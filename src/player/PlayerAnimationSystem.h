@@ -11,7 +11,9 @@
 #include "platform/physics/Collider.h"
 #include "player/components/PlayerComponent.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Ostrel {
@@ -49,6 +51,7 @@ private:
     std::shared_ptr<PlayerAttackAnimationSignal> attackAnimationSignal;
     std::shared_ptr<TimeOfDaySignal> dayTimeSignal;
     std::shared_ptr<PlayerDeathSignal> playerDeathSignal;
+    std::optional<std::uint32_t> attackableMask; // set once the set-up has found every part
     float timeToCheck = CheckInterval;
     bool attackState = false;
     std::vector<Platform::Ref<Platform::Collider>> found; // the probe's results, kept between probes

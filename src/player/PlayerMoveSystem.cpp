@@ -15,14 +15,17 @@ namespace Ostrel {
 
 void PlayerMoveSystem::OnInit()
 {
+    changePlayerStateSignal = SignalRegistry::Get<PlayerChangeStateSignal>();
     Platform::SceneObject& playerObject = game->player->sceneObject();
     rigidBody = playerObject.GetComponent<Platform::Rigidbody>();
     if (!rigidBody) throw Platform::MissingComponentError(playerObject.Path() + " has no Rigidbody for the movement to drive");
-    changePlayerStateSignal = SignalRegistry::Get<PlayerChangeStateSignal>();
+    if (!game->joystick) throw Platform::MissingComponentError("GameData has no joystick for the movement to read");
 }
 
 void PlayerMoveSystem::OnFixedUpdate()
 {
+    // Set-up already said what is missing; repeating it fifty times a second helps nobody.
+    if (!rigidBody || !game->joystick) return;
     const glm::vec2 direction = game->joystick->Direction();
     if (direction.x * direction.x + direction.y * direction.y < RestThreshold) {
         if (isMoving) {

@@ -167,8 +167,10 @@ void UiSystem::LayoutCanvas(Canvas& canvas, glm::ivec2 screenSize, const Camera*
     LayoutChildren(root, nodes);
 }
 
-void UiSystem::LayoutChildren(const Node& parent, std::vector<Node>& nodes) const
+void UiSystem::LayoutChildren(const Node& parentNode, std::vector<Node>& nodes) const
 {
+    // A copy: parentNode may live in `nodes`, which the pushes below reallocate.
+    const Node parent = parentNode;
     for (const auto& child : parent.object->children()) {
         if (!child->activeSelf() || child->IsDestroyRequested()) continue;
         if (child->GetComponent<Canvas>()) continue; // a nested canvas draws (or hides) on its own

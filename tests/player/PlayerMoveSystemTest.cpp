@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 namespace Ostrel::Testing {
@@ -46,6 +47,8 @@ struct TurnCase {
     int steps;
     float target; // the stick's heading in degrees
 };
+
+void PrintTo(const TurnCase& c, std::ostream* out) { *out << c.name; }
 
 class PlayerTurn : public ::testing::TestWithParam<TurnCase> {};
 

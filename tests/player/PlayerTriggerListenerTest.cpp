@@ -9,6 +9,7 @@
 
 #include <string>
 #include <utility>
+#include <ostream>
 #include <vector>
 
 namespace Ostrel::Testing {
@@ -48,6 +49,8 @@ std::vector<std::pair<const char*, TriggerZoneEvent Listener::*>> AllEvents()
         {"PlayerPortalEnter", &Listener::OnPlayerPortalEnterEvent},
     };
 }
+
+void PrintTo(const TriggerCase& c, std::ostream* out) { *out << c.name; }
 
 class PlayerTriggerClassification : public ::testing::TestWithParam<TriggerCase> {};
 

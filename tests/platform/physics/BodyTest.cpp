@@ -53,6 +53,17 @@ TEST(DynamicBodies, FallAndComeToRestOnTheGround)
     EXPECT_NEAR(glm::length(ball.velocity()), 0.0f, 0.05f);
 }
 
+TEST(DynamicBodies, CollideOnlyWhereTheLayerMatrixSays)
+{
+    Ground g;
+    Rigidbody& solid = g.Ball({0, 2, 0});
+    Rigidbody& ghost = g.Ball({3, 2, 0});
+    ghost.sceneObject().SetLayer(Testing::GhostLayer);
+    g.physics.Frames(120);
+    EXPECT_NEAR(solid.position().y, 0.5f, 0.05f);
+    EXPECT_LT(ghost.position().y, -2.0f);
+}
+
 TEST(DynamicBodies, LandOnAStaticMesh)
 {
     PhysicsFixture physics;

@@ -248,6 +248,10 @@ void ResourceExtractSystem::CreateResourcePart(glm::vec3 pos, EResources resType
         body->AddForce(glm::vec3(static_cast<float>(a) * 70.0f, 140.0f, static_cast<float>(b) * 70.0f),
                        Platform::ForceMode::Impulse);
         body->AddTorque(glm::vec3(50.0f, 0.0f, 50.0f), Platform::ForceMode::Impulse);
+        // On a body this small the kick would spin it hundreds of turns a second, which reads as
+        // flicker; a tumble of about a turn a second is what the kick is meant to look like.
+        const glm::vec3 spin = body->angularVelocity();
+        if (glm::length(spin) > MaxPieceSpin) body->SetAngularVelocity(spin * (MaxPieceSpin / glm::length(spin)));
     }
     Platform::StartRoutine(*this, TimeToMove(Platform::Ref<Platform::SceneObject>(piece)));
 }

@@ -53,6 +53,7 @@ public:
     // Timing of a piece: it flies under physics, then homes into the backpack while it shrinks.
     static constexpr float PieceFlightTime = 0.5f;
     static constexpr float PieceHomingTime = 0.2f;
+    static constexpr float MaxPieceSpin = 400.0f; // degrees per second
     static constexpr float CountLabelTime = 0.7f;
     static constexpr float NodeRemoveDelay = 4.0f;
     static constexpr float NodeShrinkTime = 1.0f;

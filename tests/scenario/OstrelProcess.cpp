@@ -1,0 +1,58 @@
+#include "scenario/OstrelProcess.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace Ostrel::Testing {
+
+namespace {
+
+// Single quotes keep every character of an argument as it is; a quote inside is closed, escaped
+// and reopened.
+std::string Quote(const std::string& arg)
+{
+    std::string quoted = "'";
+    for (char c : arg) {
+        if (c == '\'') quoted += "'\\''";
+        else quoted += c;
+    }
+    return quoted + "'";
+}
+
+} // namespace
+
+ProcessResult RunOstrelProcess(const std::vector<std::string>& args, const std::filesystem::path& workFolder)
+{
+    const std::filesystem::path log = workFolder / "ostrel-output.txt";
+    std::string command = Quote(OSTREL_BINARY);
+    for (const std::string& arg : args) command += " " + Quote(arg);
+    command += " > " + Quote(log.string()) + " 2>&1";
+    const int status = std::system(command.c_str());
+    ProcessResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    result.output = text.str();
+    return result;
+}
+
+nlohmann::json ReadJsonFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    return nlohmann::json::parse(in);
+}
+
+void WriteJsonFile(const std::filesystem::path& file, const nlohmann::json& value)
+{
+    std::ofstream out(file);
+    out << value.dump(2) << "\n";
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+} // namespace Ostrel::Testing

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Ostrel::Testing {
+
+// The real `ostrel` program (OSTREL_BINARY) run as a child process, its output kept in a file.
+struct ProcessResult {
+    int exitCode = -1;
+    std::string output; // stdout and stderr together
+};
+
+ProcessResult RunOstrelProcess(const std::vector<std::string>& args, const std::filesystem::path& workFolder);
+
+nlohmann::json ReadJsonFile(const std::filesystem::path& file);
+void WriteJsonFile(const std::filesystem::path& file, const nlohmann::json& value);
+
+} // namespace Ostrel::Testing

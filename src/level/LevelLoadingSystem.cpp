@@ -145,6 +145,14 @@ void LevelLoadingSystem::OnInit()
     CheckEntries(level->levelTowers, *level, "levelTowers");
     CheckEntries(level->levelFences, *level, "levelFences");
     CheckEntries(level->levelZones, *level, "levelZones");
+    // Opened zones are saved by id and found again by index: the two must agree.
+    for (std::size_t k = 0; k < level->levelZones.size(); ++k) {
+        const LockZoneComponent& zone = *level->levelZones[k];
+        if (zone.id != static_cast<int>(k)) {
+            throw Platform::DataError(zone.Path() + ".id is " + std::to_string(zone.id) + ", but the zone is entry " +
+                                      std::to_string(k) + " of " + level->Path() + ".levelZones");
+        }
+    }
     InstallStateDump();
 
     if (!player->level) {

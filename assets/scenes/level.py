@@ -1,0 +1,980 @@
+#!/usr/bin/env python3
+"""Writes the island level: assets/scenes/level.json and the level's object templates.
+
+The layout lives here as tables (positions, links between sites, costs) so that the scene file
+stays consistent: edit the tables, run `python3 assets/scenes/level.py`, commit the outputs.
+
+The arrays of the LevelComponent are the keys of every saved game: entries may be appended at the
+end of a list, never moved, removed or reordered. The generator keeps each list in the order of
+its table and fails if an older entry changed position (see KEY_ORDER_CHECK).
+"""
+
+import json
+import math
+import random
+from pathlib import Path
+
+ASSETS = Path(__file__).resolve().parent.parent
+TEMPLATES = ASSETS / "templates"
+SCENE = ASSETS / "scenes" / "level.json"
+
+# --------------------------------------------------------------------------------------------
+# Colours (gamma space, as drawn under white light)
+
+GRASS = [0.42, 0.70, 0.32]
+GRASS_DARK = [0.34, 0.60, 0.28]
+GRASS_LIGHT = [0.50, 0.76, 0.34]
+SAND = [0.88, 0.78, 0.55]
+PATH = [0.80, 0.68, 0.46]
+WATER = [0.26, 0.64, 0.90]
+WATER_DEEP = [0.18, 0.50, 0.80]
+CLIFF = [0.58, 0.53, 0.48]
+CLIFF_DARK = [0.46, 0.42, 0.40]
+TRUNK = [0.52, 0.34, 0.20]
+WOOD = [0.76, 0.54, 0.30]
+WOOD_DARK = [0.58, 0.38, 0.22]
+STONE = [0.56, 0.57, 0.60]
+STONE_DARK = [0.44, 0.45, 0.49]
+STONE_LIGHT = [0.66, 0.65, 0.63]
+GOLD = [1.00, 0.82, 0.22]
+PINE = [[0.22, 0.56, 0.30], [0.27, 0.63, 0.32], [0.33, 0.70, 0.34], [0.42, 0.78, 0.38]]
+LEAVES = [[0.44, 0.74, 0.26], [0.52, 0.80, 0.30], [0.60, 0.86, 0.34], [0.68, 0.90, 0.40]]
+ZONE_COLOURS = [[0.95, 0.45, 0.35, 0.30], [0.60, 0.40, 0.95, 0.30], [0.30, 0.70, 0.95, 0.30]]
+
+
+def rgba(colour, alpha=1.0):
+    return list(colour[:3]) + [colour[3] if len(colour) > 3 else alpha]
+
+
+# --------------------------------------------------------------------------------------------
+# Building blocks
+
+
+def transform(position=None, rotation=None, scale=None):
+    t = {}
+    if position is not None:
+        t["position"] = [round(v, 3) for v in position]
+    if rotation is not None:
+        t["rotation"] = [round(v, 2) for v in rotation]
+    if scale is not None:
+        t["scale"] = scale if isinstance(scale, (int, float)) else [round(v, 3) for v in scale]
+    return t
+
+
+def obj(name, children=None, components=None, position=None, rotation=None, scale=None, tag=None, layer=None,
+        active=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if layer:
+        o["layer"] = layer
+    if active is not None:
+        o["active"] = active
+    t = transform(position, rotation, scale)
+    if t:
+        o["transform"] = t
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def renderer(mesh, colour, flat=True, shadows=True, receive=True, unlit=False, emission=None):
+    r = {"type": "MeshRenderer", "mesh": mesh, "flatShaded": flat, "material": {"color": rgba(colour)}}
+    if emission:
+        r["material"]["emission"] = rgba(emission)
+    if unlit:
+        r["material"]["unlit"] = True
+    if not shadows:
+        r["castShadows"] = False
+    if not receive:
+        r["receiveShadows"] = False
+    return r
+
+
+def shape(name, mesh, colour, position, scale, rotation=None, **kw):
+    return obj(name, components=[renderer(mesh, colour, **kw)], position=position, rotation=rotation, scale=scale)
+
+
+def box_collider(size, center=(0, 0, 0), trigger=False, enabled=True):
+    c = {"type": "BoxCollider", "center": list(center), "size": list(size)}
+    if trigger:
+        c["isTrigger"] = True
+    if not enabled:
+        c["enabled"] = False
+    return c
+
+
+def burst(colour, size=0.18, count=10, speed=3.0, gravity=1.0, lifetime=0.6, spread=70, mesh="box", unlit=False):
+    return {"type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.3, "rate": 0,
+            "burst": count, "lifetime": lifetime, "speed": speed, "spread": spread, "gravity": gravity,
+            "startSize": size, "endSize": 0.02, "startColor": rgba(colour), "mesh": mesh, "unlit": unlit}
+
+
+def world_label(name, position, holders, scale=0.01, active=True, size=(260, 100)):
+    """A world-space canvas facing the camera; `holders` are its UI children."""
+    return obj(name, position=position, scale=scale, active=active,
+               components=[{"type": "Canvas", "renderMode": "worldSpace", "faceCamera": True},
+                           {"type": "UiRect", "size": list(size)}],
+               children=holders)
+
+
+def ui(name, size, position=(0, 0), components=(), children=None, anchor=(0.5, 0.5)):
+    comps = [{"type": "UiRect", "anchorMin": list(anchor), "anchorMax": list(anchor), "size": list(size)}]
+    comps += list(components)
+    return obj(name, components=comps, position=[position[0], position[1], 0], children=children)
+
+
+def text(content, size=56, colour=(1, 1, 1), alignment="middleCenter"):
+    return {"type": "Text", "text": content, "fontSize": size, "color": rgba(colour), "alignment": alignment}
+
+
+def image(colour):
+    return {"type": "Image", "color": rgba(colour), "raycastTarget": False}
+
+
+def count_holder(name, icon_colour, x=0.0, initial="0"):
+    """An icon and a number on a dark rounded backing: the labels of building sites."""
+    return ui(name, (150, 80), (x, 0), children=[
+        ui("Backing", (150, 80), components=[image([0.1, 0.12, 0.16, 0.6])]),
+        ui("Icon", (44, 44), (-40, 0), components=[image(icon_colour)]),
+        ui("Count", (80, 70), (28, 0), components=[text(initial, 52)]),
+    ])
+
+
+def unit_box_mesh():
+    v = [[x, y, z] for x in (-0.5, 0.5) for y in (-0.5, 0.5) for z in (-0.5, 0.5)]
+    # Index = 4x + 2y + z over the corners above; two triangles per face.
+    faces = [(0, 1, 3, 2), (4, 6, 7, 5), (0, 4, 5, 1), (2, 3, 7, 6), (0, 2, 6, 4), (1, 5, 7, 3)]
+    tris = []
+    for a, b, c, d in faces:
+        tris += [a, b, c, a, c, d]
+    return v, tris
+
+
+# --------------------------------------------------------------------------------------------
+# Templates of the level
+
+
+def count_label(height):
+    # The resource team's label: a world-space canvas with its Text child.
+    return {"instance": "labels/Count Label", "name": "Count Label", "active": False,
+            "transform": transform([0, height, 0], None, 0.01)}
+
+
+def tree_pine():
+    layers = []
+    for i, (y, w, h) in enumerate([(1.9, 2.7, 1.6), (2.75, 2.2, 1.4), (3.5, 1.65, 1.2), (4.15, 1.05, 1.0)]):
+        layers.append(shape(f"Layer {i}", "cone", PINE[i], [0, y, 0], [w, h, w], rotation=[0, 20 * i, 0]))
+    return obj("TreePine", tag="Resource", layer="Resource", components=[
+        {"type": "ResourceComponent", "resourceType": "wood", "resourceCount": 8, "strength": 1,
+         "resourceParts": [f"./Canopy/Layer {i}" for i in range(4)],
+         "countIndiactorText": "./Count Label/Text", "resourceCountIndicator": "./Count Label"},
+        {"type": "AttackableComponent", "attackType": "axe"},
+        {"type": "CapsuleCollider", "center": [0, 1.5, 0], "radius": 0.6, "height": 3.0},
+    ], children=[
+        shape("Trunk", "cylinder", TRUNK, [0, 0.75, 0], [0.42, 0.75, 0.42]),
+        obj("Canopy", children=layers),
+        obj("Hit Effect", position=[0, 2.4, 0], components=[burst(PINE[2], 0.2, 12)]),
+        count_label(5.3),
+    ])
+
+
+def tree_round():
+    crowns = [
+        ("Crown 0", [0.0, 2.2, 0.0], [2.5, 1.7, 2.5]),
+        ("Crown 1", [-0.55, 2.9, 0.3], [1.7, 1.5, 1.7]),
+        ("Crown 2", [0.6, 3.1, -0.25], [1.5, 1.35, 1.5]),
+        ("Crown 3", [0.05, 3.75, 0.05], [1.2, 1.1, 1.2]),
+    ]
+    parts = [shape(n, "sphere", LEAVES[i], p, s, rotation=[0, 30 * i, 0]) for i, (n, p, s) in enumerate(crowns)]
+    return obj("TreeRound", tag="Resource", layer="Resource", components=[
+        {"type": "ResourceComponent", "resourceType": "wood", "resourceCount": 8, "strength": 1,
+         "resourceParts": [f"./Canopy/Crown {i}" for i in range(4)],
+         "countIndiactorText": "./Count Label/Text", "resourceCountIndicator": "./Count Label"},
+        {"type": "AttackableComponent", "attackType": "axe"},
+        {"type": "CapsuleCollider", "center": [0, 1.5, 0], "radius": 0.6, "height": 3.0},
+    ], children=[
+        shape("Trunk", "cylinder", TRUNK, [0, 0.8, 0], [0.4, 0.8, 0.4]),
+        shape("Branch", "cylinder", TRUNK, [0.3, 1.7, 0], [0.16, 0.45, 0.16], rotation=[0, 0, -35]),
+        obj("Canopy", children=parts),
+        obj("Hit Effect", position=[0, 2.4, 0], components=[burst(LEAVES[1], 0.2, 12)]),
+        count_label(5.0),
+    ])
+
+
+def rock():
+    chunks = [
+        shape("Chunk 0", "sphere", STONE, [-0.45, 0.7, 0.25], [1.4, 1.1, 1.25], rotation=[12, 30, 8]),
+        shape("Chunk 1", "sphere", STONE_DARK, [0.5, 0.8, -0.2], [1.3, 1.2, 1.15], rotation=[0, 15, 20]),
+        shape("Chunk 2", "sphere", STONE_LIGHT, [0.05, 1.45, 0.05], [0.95, 0.85, 0.9], rotation=[28, 45, 18]),
+    ]
+    return obj("Rock", tag="Resource", layer="Resource", components=[
+        {"type": "ResourceComponent", "resourceType": "stone", "resourceCount": 6, "strength": 1,
+         "resourceParts": [f"./Chunks/Chunk {i}" for i in range(3)],
+         "countIndiactorText": "./Count Label/Text", "resourceCountIndicator": "./Count Label"},
+        {"type": "AttackableComponent", "attackType": "pick"},
+        {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 1.05, "height": 2.4},
+    ], children=[
+        shape("Base", "sphere", STONE_DARK, [0, 0.3, 0], [2.3, 0.8, 2.0], rotation=[0, 10, 0]),
+        obj("Chunks", children=chunks),
+        obj("Hit Effect", position=[0, 1.2, 0], components=[burst(STONE_LIGHT, 0.16, 12, gravity=1.4)]),
+        count_label(3.4),
+    ])
+
+
+def rock_pile():
+    chunks = [
+        shape("Chunk 0", "sphere", STONE_LIGHT, [-0.6, 0.55, -0.3], [1.1, 0.95, 1.0]),
+        shape("Chunk 1", "sphere", STONE, [0.55, 0.6, 0.35], [1.0, 0.9, 0.95], rotation=[8, 50, 12]),
+        shape("Chunk 2", "sphere", STONE_DARK, [0.45, 0.55, -0.55], [0.9, 0.8, 0.85]),
+        shape("Chunk 3", "box", STONE_LIGHT, [-0.1, 1.2, 0.0], [0.7, 0.6, 0.65], rotation=[20, 15, 30]),
+    ]
+    return obj("RockPile", tag="Resource", layer="Resource", components=[
+        {"type": "ResourceComponent", "resourceType": "stone", "resourceCount": 8, "strength": 1,
+         "resourceParts": [f"./Chunks/Chunk {i}" for i in range(4)],
+         "countIndiactorText": "./Count Label/Text", "resourceCountIndicator": "./Count Label"},
+        {"type": "AttackableComponent", "attackType": "pick"},
+        {"type": "CapsuleCollider", "center": [0, 0.8, 0], "radius": 1.1, "height": 2.2},
+    ], children=[
+        shape("Base", "sphere", STONE, [0, 0.2, 0], [2.4, 0.6, 2.2]),
+        obj("Chunks", children=chunks),
+        obj("Hit Effect", position=[0, 1.1, 0], components=[burst(STONE_LIGHT, 0.16, 12, gravity=1.4)]),
+        count_label(3.2),
+    ])
+
+
+FENCE_PLANKS = 8
+
+
+def fence():
+    planks = []
+    for i in range(FENCE_PLANKS):
+        x = -2.45 + 0.7 * i
+        h = 1.75 + (0.12 if i % 2 else 0.0)
+        planks.append(shape(f"Plank {i}", "box", WOOD if i % 2 else WOOD_DARK, [x, h / 2, 0], [0.6, h, 0.16]))
+    building = [
+        shape("Post Left", "box", WOOD_DARK, [-3.05, 1.05, 0], [0.34, 2.1, 0.34]),
+        shape("Post Right", "box", WOOD_DARK, [3.05, 1.05, 0], [0.34, 2.1, 0.34]),
+        shape("Rail", "box", TRUNK, [0, 1.35, -0.14], [6.1, 0.18, 0.12]),
+    ] + planks
+    reinforcement = [shape(f"Block {i}", "box", STONE if i % 2 else STONE_DARK, [-2.4 + 1.2 * i, 0.55, 0.55],
+                           [1.1, 1.1, 0.55], rotation=[0, 4 * (i - 2), 0]) for i in range(5)]
+    zone = obj("Build Zone", tag="FenceZone", layer="Trigger", position=[0, 0, -2.7],
+               components=[box_collider([6.0, 2.0, 3.2], center=(0, 1, 0), trigger=True)], children=[
+        obj("Outline", children=[
+            shape("Pad", "box", [1, 1, 1, 0.35], [0, 0.03, 0], [6.0, 0.04, 3.2], unlit=True, shadows=False),
+            shape("Edge Front", "box", [1, 0.95, 0.6], [0, 0.05, -1.55], [6.0, 0.06, 0.12], unlit=True, shadows=False),
+            shape("Edge Back", "box", [1, 0.95, 0.6], [0, 0.05, 1.55], [6.0, 0.06, 0.12], unlit=True, shadows=False),
+        ]),
+        world_label("Label", [0, 2.0, 0], [count_holder("Holder", WOOD, 0, "10")]),
+    ])
+    return obj("Fence", layer="Building", components=[
+        {"type": "FenceComponent", "cost": 10, "maxHealth": 150, "enemyAttackTag": "EnemyWeapon",
+         "woodText": "./Build Zone/Label/Holder/Count", "woodRect": "./Build Zone/Label/Holder",
+         "fenceBuilding": "./Fence Building", "doubleFence": "./Double Fence", "fenceBuildZone": "./Build Zone",
+         "foundation": "./Foundation", "partsTransform": [f"./Fence Building/Plank {i}" for i in range(FENCE_PLANKS)],
+         "zoneOutline": "./Build Zone/Outline"},
+        {"type": "BuildingComponent", "targetAI": False},
+        box_collider([6.4, 2.0, 0.6], center=(0, 1, 0), enabled=False),
+    ], children=[
+        obj("Fence Building", active=False, children=building),
+        obj("Double Fence", position=[0, -2.5, 0], children=reinforcement),
+        obj("Foundation", children=[
+            shape("Sill", "box", WOOD_DARK, [0, 0.06, 0], [6.3, 0.12, 0.5]),
+            shape("Stub Left", "box", WOOD_DARK, [-3.05, 0.2, 0], [0.34, 0.4, 0.34]),
+            shape("Stub Right", "box", WOOD_DARK, [3.05, 0.2, 0], [0.34, 0.4, 0.34]),
+        ]),
+        zone,
+        obj("Reinforce Effect", position=[0, 1, 0.5], components=[burst(STONE_LIGHT, 0.25, 24, 4.0, 0.8, 0.9, 80)]),
+    ])
+
+
+TOWER_PARTS = 6
+
+
+def tower():
+    body = obj("Body", active=False, position=[0, -6, 0], children=[
+        shape("Base", "cylinder", STONE, [0, 1.2, 0], [2.3, 1.2, 2.3]),
+        shape("Band", "cylinder", WOOD_DARK, [0, 2.45, 0], [2.6, 0.12, 2.6]),
+        shape("Deck", "cylinder", STONE_LIGHT, [0, 2.85, 0], [2.5, 0.3, 2.5]),
+        obj("Muzzle", active=False, position=[0, 3.55, 0], children=[
+            shape("Head", "box", WOOD, [0, 0, 0], [1.2, 0.8, 1.2]),
+            shape("Cap", "cone", [0.85, 0.3, 0.25], [0, 0.75, 0], [1.5, 0.7, 1.5]),
+            obj("Barrel", position=[0, 0, 0.75], rotation=[90, 0, 0], children=[
+                shape("Tube", "cylinder", STONE_DARK, [0, 0, 0], [0.3, 0.45, 0.3]),
+                obj("Bullet Start", position=[0, 0.5, 0]),
+            ]),
+        ]),
+    ])
+    parts = []
+    for i in range(TOWER_PARTS):
+        y = 0.3 + 0.48 * i
+        parts.append(shape(f"Part {i}", "box", STONE if i % 2 else STONE_DARK, [0, y, 0], [2.1, 0.44, 2.1],
+                           rotation=[0, 45 * (i % 2), 0]))
+    zone = obj("Build Zone", tag="BuildTowerZone", layer="Trigger",
+               components=[box_collider([4.6, 2.0, 4.6], center=(0, 1, 0), trigger=True)], children=[
+        obj("Outline", children=[
+            shape("Ring", "cylinder", [1, 1, 1, 0.35], [0, 0.03, 0], [4.6, 0.02, 4.6], unlit=True, shadows=False),
+        ]),
+        world_label("Label", [0, 3.8, 0], [
+            count_holder("Wood", WOOD, -160), count_holder("Stone", STONE_LIGHT, 0), count_holder("Gold", GOLD, 160),
+        ], size=(480, 100)),
+    ])
+    return obj("Tower", layer="Building", components=[
+        {"type": "TowerComponent", "resTypes": ["wood", "stone"], "costs": [10, 6], "radius": 9, "attackSpeed": 1,
+         "damage": 25, "maxHealth": 200, "enemyAttackTag": "EnemyWeapon",
+         "woodText": "./Build Zone/Label/Wood/Count", "stoneText": "./Build Zone/Label/Stone/Count",
+         "goldText": "./Build Zone/Label/Gold/Count", "woodRect": "./Build Zone/Label/Wood",
+         "stoneRect": "./Build Zone/Label/Stone", "goldRect": "./Build Zone/Label/Gold", "tower": "./Body",
+         "muzzle": "./Body/Muzzle", "bulletStartPos": "./Body/Muzzle/Barrel/Bullet Start",
+         "zoneOutline": "./Build Zone/Outline", "triggerCollider": "./Build Zone",
+         "towerParts": [f"./Construction/Part {i}" for i in range(TOWER_PARTS)]},
+        {"type": "BuildingComponent", "targetAI": False},
+        box_collider([2.6, 5.0, 2.6], center=(0, 2.5, 0), enabled=False),
+    ], children=[
+        # First, so the tower finds it as its unlock effect: the pieces land here.
+        obj("Unlock Effect", position=[0, 1.2, 0], components=[burst(GOLD, 0.22, 30, 5.0, 0.6, 1.0, 80, unlit=True)]),
+        body,
+        obj("Construction", children=[dict(p, active=False) for p in parts]),
+        obj("Foundation", children=[
+            shape("Slab", "cylinder", STONE_DARK, [0, 0.05, 0], [3.0, 0.05, 3.0]),
+        ]),
+        zone,
+    ])
+
+
+def lock_zone():
+    vertices, triangles = unit_box_mesh()
+    return obj("LockZone", layer="Obstacle", components=[
+        {"type": "LockZoneComponent", "id": 0, "showTime": 10},
+        renderer("box", ZONE_COLOURS[0], flat=True, shadows=False, receive=False),
+        {"type": "MeshCollider", "vertices": vertices, "triangles": triangles},
+    ])
+
+
+def offer_button(name, button_type, convert_type, x, colour):
+    label = world_label("Label", [0, 1.15, 0], [ui("Holder", (300, 90), children=[
+        ui("Backing", (300, 90), components=[image([0.1, 0.12, 0.16, 0.65])]),
+        ui("In", (120, 80), (-80, 0), components=[text("0", 50)]),
+        ui("Arrow", (60, 80), (0, 0), components=[text(">", 50, GOLD)]),
+        ui("To", (120, 80), (80, 0), components=[text("0", 50, GOLD)]),
+    ])], scale=0.0055, size=(300, 90))
+    return obj(name, layer="Button", position=[x, 0.9, 2.1], components=[
+        {"type": "WorldSpaceButtonComponent", "buttonType": button_type, "convertType": convert_type},
+        box_collider([1.3, 1.0, 0.6], trigger=True),
+    ], children=[
+        shape("Face", "box", colour, [0, 0, 0], [1.2, 0.9, 0.35]),
+        shape("Coin", "cylinder", GOLD, [0, 0, -0.2], [0.45, 0.05, 0.45], rotation=[90, 0, 0]),
+        label,
+    ])
+
+
+def convert_zone():
+    cloud = obj("Cloud", position=[0, 4.2, 0], children=[
+        shape("Puff 0", "sphere", [1, 1, 1], [0, 0, 0], [1.4, 0.9, 1.0], shadows=False),
+        shape("Puff 1", "sphere", [1, 1, 1], [-0.6, -0.1, 0], [0.9, 0.7, 0.8], shadows=False),
+        shape("Puff 2", "sphere", [1, 1, 1], [0.6, -0.1, 0], [1.0, 0.75, 0.8], shadows=False),
+        shape("Mark", "box", GOLD, [0, 0, -0.5], [0.35, 0.35, 0.05], unlit=True, shadows=False),
+    ])
+    stall = obj("Stall", position=[0, 0, 3.0], children=[
+        shape("Post Left", "box", WOOD_DARK, [-1.9, 1.2, 0], [0.25, 2.4, 0.25]),
+        shape("Post Right", "box", WOOD_DARK, [1.9, 1.2, 0], [0.25, 2.4, 0.25]),
+        shape("Counter", "box", WOOD, [0, 0.5, 0], [4.0, 1.0, 0.8]),
+        shape("Roof", "box", [0.9, 0.35, 0.3], [0, 2.5, -0.1], [4.4, 0.2, 1.6], rotation=[-12, 0, 0]),
+        shape("Sign", "box", [0.9, 0.35, 0.3], [0, 2.9, 0.4], [1.6, 0.6, 0.1]),
+    ])
+    return obj("ConvertZone", components=[
+        {"type": "ConvertZoneComponent", "convertResource": "wood", "cloud": "./Cloud", "triggerZone": "./Pad",
+         "convertVariant_1": "./Offer 1", "convertVariant_2": "./Offer 2",
+         "inText_1": "./Offer 1/Label/Holder/In", "inText_2": "./Offer 2/Label/Holder/In",
+         "toText_1": "./Offer 1/Label/Holder/To", "toText_2": "./Offer 2/Label/Holder/To"},
+    ], children=[
+        obj("Trigger", tag="ConvertResourcesZone", layer="Trigger",
+            components=[box_collider([4.2, 2.0, 4.2], center=(0, 1, 0), trigger=True)]),
+        shape("Pad", "cylinder", [1.0, 0.92, 0.55], [0, 0.04, 0], [4.2, 0.04, 4.2]),
+        stall,
+        offer_button("Offer 1", "convertWoodToGold", 1, -1.1, WOOD),
+        offer_button("Offer 2", "convertWoodToGold", 2, 1.1, WOOD),
+        cloud,
+    ])
+
+
+def upgrade_zone():
+    def button(name, kind, x, colour):
+        return obj(name, layer="Button", position=[x, 0.9, 2.4], components=[
+            {"type": "WorldSpaceButtonComponent", "buttonType": kind},
+            box_collider([1.1, 1.0, 0.6], trigger=True),
+        ], children=[
+            shape("Face", "box", colour, [0, 0, 0], [1.0, 0.9, 0.35]),
+            world_label("Label", [0, 1.1, 0], [ui("Holder", (150, 80), children=[
+                ui("Backing", (150, 80), components=[image([0.1, 0.12, 0.16, 0.65])]),
+                ui("Price", (140, 70), components=[text("0", 48, GOLD)]),
+            ])], scale=0.0055, size=(150, 80)),
+        ])
+    forge = obj("Forge", position=[0, 0, 4.2], children=[
+        shape("Hearth", "box", STONE_DARK, [0, 0.6, 0], [2.2, 1.2, 1.4]),
+        shape("Chimney", "box", STONE, [0, 2.0, 0.3], [0.8, 1.8, 0.8]),
+        shape("Anvil", "box", [0.3, 0.3, 0.34], [1.8, 0.55, -0.8], [0.9, 0.35, 0.45]),
+        shape("Anvil Foot", "box", [0.3, 0.3, 0.34], [1.8, 0.2, -0.8], [0.45, 0.4, 0.35]),
+        obj("Flame", position=[0, 1.3, -0.4], components=[
+            {"type": "ParticleSystem", "playOnAwake": True, "looping": True, "rate": 14, "lifetime": 0.7,
+             "speed": 1.2, "spread": 18, "gravity": -0.1, "startSize": 0.3, "endSize": 0.05,
+             "startColor": [1.0, 0.55, 0.15, 1.0], "unlit": True, "fadeOut": True, "mesh": "sphere"}]),
+        obj("Flame Light", position=[0, 1.8, -0.8],
+            components=[{"type": "Light", "lightType": "point", "color": [1.0, 0.6, 0.3], "intensity": 1.2,
+                         "range": 6, "shadows": False}]),
+    ])
+    return obj("UpgradeZone", components=[
+        {"type": "UpgradeZoneComponent", "upgradeArmorButton": "./Armor Button", "upgradeSwordButton": "./Sword Button",
+         "upgradeAxeButton": "./Axe Button", "upgradePickButton": "./Pick Button", "upgradeZone": "./Pad",
+         "flameParticle": "./Forge/Flame", "flameLight": "./Forge/Flame Light", "upgradeCloud": "./Cloud",
+         "armorUpgradeText": "./Armor Button/Label/Holder/Price", "swordUpgradeText": "./Sword Button/Label/Holder/Price",
+         "axeUpgradeText": "./Axe Button/Label/Holder/Price", "pickUpgradeText": "./Pick Button/Label/Holder/Price",
+         "wheel": "./Wheel"},
+    ], children=[
+        obj("Trigger", tag="PlayerUpgradeZone", layer="Trigger",
+            components=[box_collider([5.0, 2.0, 4.4], center=(0, 1, 0), trigger=True)]),
+        shape("Pad", "cylinder", [0.75, 0.85, 1.0], [0, 0.04, 0], [5.0, 0.04, 4.4]),
+        button("Armor Button", "upgradeArmor", -1.8, [0.45, 0.55, 0.85]),
+        button("Sword Button", "upgradeSword", -0.6, [0.85, 0.35, 0.35]),
+        button("Axe Button", "upgradeAxe", 0.6, WOOD),
+        button("Pick Button", "upgradePick", 1.8, STONE),
+        forge,
+        obj("Wheel", position=[-2.6, 0.9, 3.6], rotation=[0, 0, 90], children=[
+            shape("Stone", "cylinder", STONE_LIGHT, [0, 0, 0], [1.4, 0.12, 1.4]),
+            shape("Axle", "cylinder", WOOD_DARK, [0, 0, 0], [0.15, 0.4, 0.15]),
+        ]),
+        obj("Cloud", position=[0, 4.6, 0], children=[
+            shape("Puff 0", "sphere", [1, 1, 1], [0, 0, 0], [1.4, 0.9, 1.0], shadows=False),
+            shape("Puff 1", "sphere", [1, 1, 1], [0.65, -0.1, 0], [0.9, 0.7, 0.8], shadows=False),
+            shape("Hammer", "box", [0.35, 0.35, 0.4], [0, 0, -0.5], [0.5, 0.2, 0.05], unlit=True, shadows=False),
+        ]),
+    ])
+
+
+def portal():
+    stones = []
+    for i in range(10):
+        a = math.pi * i / 9
+        stones.append(shape(f"Arch {i}", "box", STONE_LIGHT if i % 2 else STONE, [math.cos(a) * 2.0, math.sin(a) * 2.4 + 0.2, 0],
+                            [0.7, 0.6, 0.7], rotation=[0, 0, math.degrees(a)]))
+    return obj("Portal", tag="Portal", layer="Trigger",
+               components=[box_collider([3.0, 3.0, 1.5], center=(0, 1.5, 0), trigger=True)], children=[
+        obj("Arch", children=stones),
+        shape("Gate", "box", [0.55, 0.85, 1.0, 0.55], [0, 1.3, 0], [3.2, 2.4, 0.1], unlit=True, shadows=False,
+              emission=[0.2, 0.3, 0.5]),
+        shape("Step", "cylinder", STONE_DARK, [0, 0.05, 0], [4.5, 0.05, 2.5]),
+        obj("Swirl", position=[0, 1.3, 0], components=[
+            {"type": "ParticleSystem", "playOnAwake": True, "looping": True, "rate": 10, "lifetime": 1.2, "speed": 0.8,
+             "spread": 180, "startSize": 0.15, "endSize": 0, "startColor": [0.7, 0.9, 1.0, 1.0], "unlit": True,
+             "mesh": "sphere"}]),
+        obj("Finish FX", tag="FinishFX", position=[0, 1.5, 0],
+            components=[burst(GOLD, 0.3, 60, 7.0, 0.5, 1.6, 180, unlit=True)]),
+    ])
+
+
+def tutor_arrow():
+    return obj("TutorArrow", active=False, children=[
+        shape("Head", "cone", GOLD, [0, 0, 0], [0.9, 0.9, 0.9], rotation=[180, 0, 0], unlit=True, shadows=False),
+        shape("Shaft", "box", GOLD, [0, 0.85, 0], [0.3, 0.9, 0.3], unlit=True, shadows=False),
+    ])
+
+
+TEMPLATE_FILES = {
+    "TreePine": tree_pine, "TreeRound": tree_round, "Rock": rock, "RockPile": rock_pile, "Fence": fence,
+    "Tower": tower, "LockZone": lock_zone, "ConvertZone": convert_zone, "UpgradeZone": upgrade_zone,
+    "Portal": portal, "TutorArrow": tutor_arrow,
+}
+
+# --------------------------------------------------------------------------------------------
+# Layout. x runs east, z north; the camera looks north over the character. The island is 84 m
+# square: a start camp in the south, an open meadow in the north where the first night's enemies
+# wake around (-10, 35), and three locked zones (east woods, north-east quarry, west shore).
+
+PLAYER_START = (0.0, 0.0, -12.0)
+
+# (name, position, rotation about y)
+FENCES = [
+    # 0: the tutorial fence, north of the camp; opened by tower 0.
+    dict(pos=(0, 0, -1), rot=0, cost=8, next=1),
+    # 1: the gate of the east woods (zone 0).
+    dict(pos=(18.2, 0, -14), rot=90, cost=12, next=2, zone=0),
+    # 2: the gate of the north-east quarry (zone 1).
+    dict(pos=(12.4, 0, 22), rot=90, cost=16, next=3, zone=1),
+    # 3: the gate of the west shore (zone 2).
+    dict(pos=(-20.4, 0, -16), rot=-90, cost=20, next=4, zone=2),
+    # 4, 5: the rest of the camp's northern wall.
+    dict(pos=(-7, 0, -1), rot=0, cost=12, next=5),
+    dict(pos=(7, 0, -1), rot=0, cost=12),
+]
+
+TOWERS = [
+    dict(pos=(7, 0, -9), res=["wood", "stone"], costs=[8, 6], next=1, fence=0),
+    dict(pos=(-7, 0, -9), res=["wood", "stone"], costs=[15, 10], next=2),
+    dict(pos=(-4, 0, 8), res=["wood", "stone", "gold"], costs=[20, 15, 5], next=3),
+    dict(pos=(26, 0, -8), res=["wood", "stone", "gold"], costs=[25, 20, 10], next=4),
+    dict(pos=(22, 0, 16), res=["stone", "gold"], costs=[30, 20]),
+]
+
+# Blocking volumes: centre x, z and size x, z; fences reinforced when the zone opens; the camera
+# flight (target points).
+ZONES = [
+    dict(name="East Woods", center=(29.75, -14.5), size=(20.5, 43), fences=[0],
+         path=[(22, 2, -28), (30, 2, -18), (32, 2, -4), (24, 2, 2)]),
+    dict(name="North-East Quarry", center=(27, 23.5), size=(26, 33), fences=[4],
+         path=[(18, 2, 12), (26, 2, 22), (32, 2, 32), (22, 2, 34)]),
+    dict(name="West Shore", center=(-31, -17), size=(18, 38), fences=[5],
+         path=[(-26, 2, -30), (-32, 2, -18), (-30, 2, -4)]),
+]
+
+CONVERT_ZONES = [
+    dict(name="Wood Exchange", pos=(-10, 0, -20), rot=20, resource="wood", button="convertWoodToGold",
+         colour=WOOD, pad=[1.0, 0.85, 0.55]),
+    dict(name="Stone Exchange", pos=(-2, 0, -25), rot=0, resource="stone", button="convertStonesToGold",
+         colour=STONE, pad=[0.8, 0.85, 0.95]),
+]
+UPGRADE_ZONE = dict(pos=(9, 0, -21), rot=-20)
+PORTAL = dict(pos=(31, 0, 33), rot=200)
+
+# The level's own nodes. Trees 0..15 and rocks 0..9 make the start area; tree 0 is the tutorial's.
+START_TREES = [
+    (-4.5, -13.5), (-15, -9), (-13.5, -12.5), (-14, -16.5), (-15, -21.5), (-16, -26), (-12, -30), (-7, -32),
+    (13.5, -7), (13, -10.5), (14.5, -19.5), (16.5, -24), (13, -30), (6, -33), (-18.5, -4), (16, -3),
+]
+START_ROCKS = [
+    (4, -15), (-9, -14), (11, -14), (-5, -29), (3, -31), (-17, -31), (17, -30), (10, -27), (-14, -4), (13, -2),
+]
+NORTH_TREES = [(-26, 12), (4, 36), (8, 12), (-18, 39)]
+NORTH_ROCKS = [(-28, 30), (6, 26.5)]
+
+# Nodes that wake up as enemies at night: the first around (-10, 35), then spread over the meadow.
+ENEMY_TREES = [(-13, 33), (-7, 36.5), (-11, 38.5), (-14.5, 36.5), (-21, 20), (-3, 16), (5, 21), (-25, 5)]
+ENEMY_ROCKS = [(-8, 31), (-16, 31.5), (-30, 20), (-12, 12), (1, 28)]
+
+REGROW_WOOD = [(-11, -25), (11, -33), (-16.5, -1)]
+REGROW_STONE = [(-9.5, -35), (3, -36)]
+
+# Where nodes of each locked zone may stand: x range, z range, and counts.
+ZONE_NODES = [
+    dict(x=(21.5, 38.5), z=(-35, 5), trees=12, rocks=3, seed=11),
+    dict(x=(16, 38.5), z=(9.5, 38.5), trees=4, rocks=10, seed=12),
+    dict(x=(-38.5, -23.5), z=(-35, 1), trees=8, rocks=4, seed=13),
+]
+
+ISLAND_HALF = 42.0
+
+
+def keep_out():
+    """Circles (x, z, r) where scattered things must not stand: sites, zones' gates, the portal."""
+    areas = [(PLAYER_START[0], PLAYER_START[2], 4.0)]
+    areas += [(t["pos"][0], t["pos"][2], 4.0) for t in TOWERS]
+    for f in FENCES:
+        a = math.radians(f["rot"])
+        for d in (-3, 0, 3):
+            cx = f["pos"][0] + math.cos(a) * d
+            cz = f["pos"][2] - math.sin(a) * d
+            areas.append((cx, cz, 2.2))
+            # The build zone in front of the fence.
+            areas.append((cx - math.sin(a) * 2.7, cz - math.cos(a) * 2.7, 2.4))
+    areas += [(c["pos"][0], c["pos"][2], 5.0) for c in CONVERT_ZONES]
+    areas.append((UPGRADE_ZONE["pos"][0], UPGRADE_ZONE["pos"][2], 5.5))
+    areas.append((PORTAL["pos"][0], PORTAL["pos"][2], 4.5))
+    return areas
+
+
+def free(x, z, taken, clearance):
+    for (ax, az, r) in keep_out():
+        if (x - ax) ** 2 + (z - az) ** 2 < r * r:
+            return False
+    for (tx, tz) in taken:
+        if (x - tx) ** 2 + (z - tz) ** 2 < clearance * clearance:
+            return False
+    return True
+
+
+def scatter(rng, count, xr, zr, taken, clearance=3.6):
+    placed = []
+    tries = 0
+    while len(placed) < count:
+        tries += 1
+        if tries > 20000:
+            raise SystemExit(f"cannot place {count} nodes in {xr} x {zr}")
+        x = rng.uniform(*xr)
+        z = rng.uniform(*zr)
+        if free(x, z, taken + placed, clearance):
+            placed.append((round(x, 2), round(z, 2)))
+    taken.extend(placed)
+    return placed
+
+
+def node_instance(template, name, x, z, rng):
+    return {"instance": template, "name": name,
+            "transform": transform([x, 0, z], [0, round(rng.uniform(0, 360), 1), 0], round(rng.uniform(0.9, 1.2), 2))}
+
+
+def build_nodes():
+    rng = random.Random(7)
+    taken = [tuple(p) for p in START_TREES + START_ROCKS + NORTH_TREES + NORTH_ROCKS + ENEMY_TREES + ENEMY_ROCKS
+             + REGROW_WOOD + REGROW_STONE]
+    woods = [(x, z) for x, z in START_TREES + NORTH_TREES]
+    stones = [(x, z) for x, z in START_ROCKS + NORTH_ROCKS]
+    zone_of_wood = ["start"] * len(START_TREES) + ["north"] * len(NORTH_TREES)
+    zone_of_stone = ["start"] * len(START_ROCKS) + ["north"] * len(NORTH_ROCKS)
+    for i, area in enumerate(ZONE_NODES):
+        zr = random.Random(area["seed"])
+        for p in scatter(zr, area["trees"], area["x"], area["z"], taken):
+            woods.append(p)
+            zone_of_wood.append(f"zone {i}")
+        for p in scatter(zr, area["rocks"], area["x"], area["z"], taken, 4.0):
+            stones.append(p)
+            zone_of_stone.append(f"zone {i}")
+
+    def tree_template(i):
+        return "TreeRound" if i % 3 == 1 else "TreePine"
+
+    def rock_template(i):
+        return "RockPile" if i % 3 == 2 else "Rock"
+
+    groups = {
+        "Enemy Stones": [node_instance(rock_template(i), f"Enemy Rock {i}", x, z, rng) for i, (x, z) in enumerate(ENEMY_ROCKS)],
+        "Enemy Woods": [node_instance(tree_template(i), f"Enemy Tree {i}", x, z, rng) for i, (x, z) in enumerate(ENEMY_TREES)],
+        "Stones": [node_instance(rock_template(i), f"Rock {i}", x, z, rng) for i, (x, z) in enumerate(stones)],
+        "Woods": [node_instance(tree_template(i), f"Tree {i}", x, z, rng) for i, (x, z) in enumerate(woods)],
+    }
+    # The tutorial's tree faces the camera squarely and is not scaled, so the arrow sits on it.
+    groups["Woods"][0]["transform"] = transform([START_TREES[0][0], 0, START_TREES[0][1]], [0, 0, 0], 1.0)
+    return groups, zone_of_wood, zone_of_stone, taken
+
+
+def build_fences():
+    items = []
+    for i, f in enumerate(FENCES):
+        fields = {"cost": f["cost"]}
+        if "next" in f:
+            fields["unlockableFence"] = f"/Level/Fences/Fence {f['next']}"
+        if "zone" in f:
+            fields["unlockableZone"] = f"/Level/Zones/Zone {f['zone']}"
+        items.append({"instance": "Fence", "name": f"Fence {i}", "transform": transform(f["pos"], [0, f["rot"], 0]),
+                      "overrides": {"FenceComponent": fields,
+                                    "Build Zone/Label/Holder/Count:Text": {"text": str(f["cost"])}}})
+    return items
+
+
+def build_towers():
+    items = []
+    for i, t in enumerate(TOWERS):
+        fields = {"resTypes": t["res"], "costs": t["costs"]}
+        if "next" in t:
+            fields["unlockableTower"] = f"/Level/Towers/Tower {t['next']}"
+        if "fence" in t:
+            fields["unlockableFence"] = f"/Level/Fences/Fence {t['fence']}"
+        overrides = {"TowerComponent": fields}
+        for kind, label in (("wood", "Wood"), ("stone", "Stone"), ("gold", "Gold")):
+            if kind in t["res"]:
+                overrides[f"Build Zone/Label/{label}/Count:Text"] = {"text": str(t["costs"][t["res"].index(kind)])}
+            else:
+                overrides[f"Build Zone/Label/{label}:SceneObject"] = {"active": False}
+        items.append({"instance": "Tower", "name": f"Tower {i}", "transform": transform(t["pos"], [0, 0, 0]),
+                      "overrides": overrides})
+    return items
+
+
+def build_zones():
+    items, paths = [], []
+    for i, z in enumerate(ZONES):
+        waypoints = [obj(f"Waypoint {k}", position=p) for k, p in enumerate(z["path"])]
+        paths.append(obj(f"Zone {i}", children=waypoints))
+        items.append({"instance": "LockZone", "name": f"Zone {i}",
+                      "transform": transform([z["center"][0], 2.0, z["center"][1]], None,
+                                             [z["size"][0], 4.0, z["size"][1]]),
+                      "overrides": {
+                          "LockZoneComponent": {
+                              "id": i,
+                              "cameraWaypoints": [f"/Level/Camera Paths/Zone {i}/Waypoint {k}" for k in range(len(z["path"]))],
+                              "fences": [f"/Level/Fences/Fence {f}" for f in z["fences"]],
+                              "unlockFXs": [f"/Level/Fences/Fence {f}/Reinforce Effect" for f in z["fences"]]},
+                          "MeshRenderer": {"material": {"color": ZONE_COLOURS[i]}}}})
+    return items, paths
+
+
+def build_exchanges():
+    items = []
+    for c in CONVERT_ZONES:
+        overrides = {"ConvertZoneComponent": {"convertResource": c["resource"]},
+                     "Pad:MeshRenderer": {"material": {"color": rgba(c["pad"])}}}
+        for k in (1, 2):
+            overrides[f"Offer {k}:WorldSpaceButtonComponent"] = {"buttonType": c["button"], "convertType": k}
+            overrides[f"Offer {k}/Face:MeshRenderer"] = {"material": {"color": rgba(c["colour"])}}
+        items.append({"instance": "ConvertZone", "name": c["name"],
+                      "transform": transform(c["pos"], [0, c["rot"], 0]), "overrides": overrides})
+    return items
+
+
+# --------------------------------------------------------------------------------------------
+# The island: ground, beach, water, cliffs, decoration
+
+
+def island(taken):
+    rng = random.Random(3)
+    h = ISLAND_HALF
+    ground = [
+        obj("Grass", layer="Ground", position=[0, -0.5, 0], scale=[2 * h, 1, 2 * h],
+            components=[renderer("box", GRASS), box_collider([1, 1, 1])]),
+        shape("Beach", "box", SAND, [0, -0.62, 0], [2 * h + 5, 1, 2 * h + 5]),
+        shape("Shallows", "box", WATER, [0, -0.75, 0], [2 * h + 16, 0.2, 2 * h + 16], receive=False),
+        shape("Sea", "plane", WATER_DEEP, [0, -0.8, 0], [40, 1, 40], receive=False),
+    ]
+    # Meadow tints that mark the areas.
+    patches = [
+        shape("Camp Ground", "cylinder", GRASS_LIGHT, [0, 0.01, -16], [30, 0.01, 26], flat=True),
+        shape("Meadow", "cylinder", GRASS_LIGHT, [-10, 0.01, 24], [36, 0.01, 30], flat=True),
+        shape("East Woods Ground", "box", GRASS_DARK, [29.75, 0.01, -14.5], [20, 0.01, 42]),
+        shape("Quarry Ground", "box", [0.70, 0.68, 0.55], [27.2, 0.01, 23.7], [25.5, 0.01, 32.5]),
+        shape("Shore Ground", "box", [0.82, 0.80, 0.55], [-31, 0.01, -17], [17.5, 0.01, 37.5]),
+    ]
+    paths = [
+        shape("Path North", "box", PATH, [0, 0.03, -6], [2.6, 0.01, 12]),
+        shape("Path East", "box", PATH, [9, 0.03, -14], [17, 0.01, 2.4]),
+        shape("Path West", "box", PATH, [-9, 0.03, -15], [21, 0.01, 2.4]),
+        shape("Path Exchange", "box", PATH, [-3, 0.03, -20], [2.4, 0.01, 10]),
+        shape("Path Forge", "box", PATH, [5, 0.03, -19], [2.4, 0.01, 8], rotation=[0, -35, 0]),
+        shape("Camp Plaza", "cylinder", PATH, [0, 0.045, -14], [7, 0.01, 7]),
+    ]
+    # Cliffs around the rim: boulders standing in the surf, with walls that keep everyone on land.
+    cliffs = []
+    n = 0
+    for side in range(4):
+        for k in range(18):
+            t = -h + (2 * h) * (k + rng.uniform(0.2, 0.8)) / 18
+            out = h + rng.uniform(-0.8, 1.2)
+            x, z = [(t, out), (out, t), (t, -out), (-out, t)][side]
+            size = rng.uniform(3.0, 5.5)
+            tall = rng.uniform(1.6, 3.4)
+            cliffs.append(shape(f"Cliff {n}", "box" if n % 3 else "sphere", CLIFF if n % 2 else CLIFF_DARK,
+                                [x, tall / 2 - 0.6, z], [size, tall, size * rng.uniform(0.7, 1.1)],
+                                rotation=[rng.uniform(-8, 8), rng.uniform(0, 90), rng.uniform(-6, 6)]))
+            n += 1
+    for i, (x, z) in enumerate([(h, h), (-h, h), (h, -h), (-h, -h)]):
+        cliffs.append(shape(f"Corner {i}", "sphere", CLIFF_DARK, [x, 0.6, z], [8, 4, 8], rotation=[0, 20 * i, 0]))
+    walls = obj("Shore Walls", layer="Obstacle", children=[
+        obj("North", position=[0, 2, h + 0.5], components=[box_collider([2 * h + 2, 6, 1])]),
+        obj("South", position=[0, 2, -h - 0.5], components=[box_collider([2 * h + 2, 6, 1])]),
+        obj("East", position=[h + 0.5, 2, 0], components=[box_collider([1, 6, 2 * h + 2])]),
+        obj("West", position=[-h - 0.5, 2, 0], components=[box_collider([1, 6, 2 * h + 2])]),
+    ])
+    # Bushes and flowers, without colliders.
+    decor = []
+    flower_colours = [[1.0, 0.45, 0.55], [1.0, 0.9, 0.35], [0.95, 0.95, 1.0], [0.65, 0.55, 1.0]]
+    placed = list(taken)
+    for i in range(40):
+        for _ in range(200):
+            x, z = rng.uniform(-h + 4, h - 4), rng.uniform(-h + 4, h - 4)
+            if free(x, z, placed, 2.5):
+                break
+        placed.append((x, z))
+        s = rng.uniform(0.7, 1.3)
+        decor.append(obj(f"Bush {i}", position=[x, 0, z], rotation=[0, rng.uniform(0, 360), 0], scale=s, children=[
+            shape("Leaves", "sphere", LEAVES[i % 3], [0, 0.35, 0], [1.3, 0.8, 1.1]),
+            shape("Top", "sphere", LEAVES[(i + 1) % 4], [0.25, 0.65, 0.1], [0.7, 0.55, 0.7]),
+        ]))
+    for i in range(70):
+        for _ in range(200):
+            x, z = rng.uniform(-h + 3, h - 3), rng.uniform(-h + 3, h - 3)
+            if free(x, z, placed, 1.2):
+                break
+        placed.append((x, z))
+        decor.append(shape(f"Flower {i}", "sphere", flower_colours[i % 4], [x, 0.12, z], [0.28, 0.22, 0.28],
+                           shadows=False))
+    return obj("Island", children=[obj("Ground", children=ground), obj("Patches", children=patches),
+                                   obj("Paths", children=paths), obj("Cliffs", children=cliffs), walls,
+                                   obj("Decor", children=decor)])
+
+
+# --------------------------------------------------------------------------------------------
+# The scene
+
+
+def environment():
+    day_sky = {"topColor": [0.22, 0.50, 0.92], "horizonColor": [0.74, 0.87, 0.97], "groundColor": [0.45, 0.5, 0.45],
+               "sunColor": [1, 0.95, 0.8, 1], "sunSize": 3, "exponent": 1.5}
+    night_sky = {"topColor": [0.02, 0.03, 0.1], "horizonColor": [0.1, 0.12, 0.25], "groundColor": [0.05, 0.05, 0.07],
+                 "sunColor": [0.8, 0.85, 1, 1], "sunSize": 2, "exponent": 1.2}
+    return obj("Environment", components=[
+        {"type": "RenderSettings", "fog": True, "fogColor": [0.74, 0.86, 0.96], "fogStart": 40, "fogEnd": 95,
+         "ambientMode": "color", "ambientSkyColor": [0.50, 0.54, 0.62], "ambientEquatorColor": [0.44, 0.45, 0.46],
+         "ambientGroundColor": [0.30, 0.28, 0.26], "ambientIntensity": 1.0, "skyboxFrom": night_sky,
+         "skyboxTo": day_sky, "skyboxBlend": 1.0, "sun": "/Environment/Sun", "shadowDistance": 60,
+         "shadowStrength": 0.55},
+    ], children=[
+        obj("Sun", tag="SunLight", rotation=[52, -30, 0],
+            components=[{"type": "Light", "lightType": "directional", "color": [1.0, 0.95, 0.84], "intensity": 0.8,
+                         "shadows": True}]),
+        obj("Moon", tag="MoonLight", rotation=[60, 150, 0],
+            components=[{"type": "Light", "lightType": "directional", "color": [0.6, 0.7, 1.0], "intensity": 0.0,
+                         "shadows": False}]),
+        obj("Stars", tag="StarsParticle", position=[0, 35, 10], components=[
+            {"type": "ParticleSystem", "playOnAwake": False, "looping": True, "rate": 20, "lifetime": 4, "speed": 6,
+             "spread": 180, "startSize": 0.25, "endSize": 0.25, "startColor": [1, 1, 0.9, 1], "unlit": True,
+             "fadeOut": True, "maxParticles": 120}]),
+    ])
+
+
+def camera():
+    return obj("Main Camera", tag="MainCamera", position=[0, 12.5, -24], rotation=[46, 0, 0], components=[
+        {"type": "Camera", "fieldOfView": 45, "nearClip": 0.5, "farClip": 250, "clearFlags": "skybox"},
+        {"type": "CameraRig", "target": "/Player/CameraTarget", "offset": [0, 12.5, -12], "smoothTime": 0.15,
+         "lookAtTarget": False},
+    ])
+
+
+def bootstrap():
+    return obj("Bootstrap", components=[{"type": "Bootstrap", "config": "asset:config/game_config.json"}], children=[
+        obj("Camera Installer", components=[{"type": "CameraInstaller", "scaleFOV": True, "cameras": ["/Main Camera"],
+                                             "targetResolution": [1920, 1080]}]),
+        obj("Injections", components=[{"type": "InjectionsInstaller", "additionalInjections": [
+            "asset:config/starter_data.json", "asset:config/upgrade_data.json", "asset:config/conversion_data.json"]}]),
+        obj("Player Data", components=[{"type": "PlayerDataInstaller"}]),
+        obj("Game States", components=[{"type": "GameStateInstaller", "useArray": False, "firstGameState": "Game"}]),
+    ])
+
+
+def states():
+    loading = {"type": "LoadingSystem", "starterData": "asset:config/starter_data.json", "playerTag": "Player",
+               "playerBackpackTag": "PlayerBackpack", "sunLightTag": "SunLight", "moonLightTag": "MoonLight",
+               "starsParticleTag": "StarsParticle", "weaponTag": "PlayerWeapon",
+               "joystick": "/UI/Joystick Canvas/Joystick", "buildingTag": "Building"}
+    return obj("States", children=[
+        obj("Loading", components=[{"type": "GameStateComponent", "id": "Loading"}]),
+        obj("Game", components=[{"type": "GameStateComponent", "id": "Game"}], children=[
+            obj("LoadingSystem", components=[loading]),
+            obj("LevelLoadingSystem", components=[{"type": "LevelLoadingSystem"}]),
+            {"instance": "systems/PlayerSystems"},
+            {"instance": "systems/ResourceSystems", "overrides": {
+                # Where trees and rocks grow back is the level's to say.
+                "ReusableResourceSystem:ReusableResourceSystem": {
+                    "wood": "template:TreePine", "stone": "template:Rock",
+                    "woodSpawnPoints": [f"/Level/Regrow Spots/Wood Spot {i}" for i in range(len(REGROW_WOOD))],
+                    "stoneSpawnPoints": [f"/Level/Regrow Spots/Stone Spot {i}" for i in range(len(REGROW_STONE))]}}},
+        ]),
+        obj("Settings", components=[{"type": "GameStateComponent", "id": "Settings"}]),
+        obj("Finish", components=[{"type": "GameStateComponent", "id": "Finish"}]),
+    ])
+
+
+def ui_root():
+    return obj("UI", components=[{"type": "UIManager"}], children=[
+        obj("Joystick Canvas", components=[{"type": "Canvas", "renderMode": "screenSpace", "referenceHeight": 1080,
+                                            "sortOrder": 10}], children=[
+            obj("Joystick", components=[
+                {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 0.75], "pivot": [0.5, 0.5], "size": [0, 0]},
+                {"type": "Joystick", "handleRange": 110, "deadZone": 0.08}]),
+        ]),
+    ])
+
+
+def level(groups, fences, towers, zones, paths, exchanges):
+    arrays = {
+        "levelStonesEnemies": [f"/Level/Enemy Stones/{n['name']}" for n in groups["Enemy Stones"]],
+        "levelWoodsEnemies": [f"/Level/Enemy Woods/{n['name']}" for n in groups["Enemy Woods"]],
+        "levelStonesNeutral": [f"/Level/Stones/{n['name']}" for n in groups["Stones"]],
+        "levelWoodsNeutral": [f"/Level/Woods/{n['name']}" for n in groups["Woods"]],
+        "levelTowers": [f"/Level/Towers/{t['name']}" for t in towers],
+        "levelFences": [f"/Level/Fences/{f['name']}" for f in fences],
+        "levelZones": [f"/Level/Zones/{z['name']}" for z in zones],
+    }
+    upgrade = {"instance": "UpgradeZone", "name": "Forge",
+               "transform": transform(UPGRADE_ZONE["pos"], [0, UPGRADE_ZONE["rot"], 0])}
+    portal_place = {"instance": "Portal", "name": "Portal", "transform": transform(PORTAL["pos"], [0, PORTAL["rot"], 0])}
+    arrows = [
+        {"instance": "TutorArrow", "name": "Arrow 0",
+         "transform": transform([START_TREES[0][0], 6.2, START_TREES[0][1]])},
+        {"instance": "TutorArrow", "name": "Arrow 1", "transform": transform([TOWERS[0]["pos"][0], 5.4, TOWERS[0]["pos"][2]])},
+        {"instance": "TutorArrow", "name": "Arrow 2", "transform": transform([FENCES[0]["pos"][0], 3.6, FENCES[0]["pos"][2] - 2.7])},
+    ]
+    regrow = [obj(f"Wood Spot {i}", position=[x, 0, z]) for i, (x, z) in enumerate(REGROW_WOOD)]
+    regrow += [obj(f"Stone Spot {i}", position=[x, 0, z]) for i, (x, z) in enumerate(REGROW_STONE)]
+    return obj("Level", components=[dict({"type": "LevelComponent"}, **arrays)], children=[
+        obj("Enemy Stones", children=groups["Enemy Stones"]),
+        obj("Enemy Woods", children=groups["Enemy Woods"]),
+        obj("Stones", children=groups["Stones"]),
+        obj("Woods", children=groups["Woods"]),
+        obj("Towers", children=towers),
+        obj("Fences", children=fences),
+        obj("Zones", children=zones),
+        obj("Camera Paths", children=paths),
+        obj("Exchanges", children=exchanges),
+        upgrade,
+        portal_place,
+        obj("Regrow Spots", children=regrow),
+        obj("Tutorial Arrows", children=arrows),
+    ])
+
+
+def check_keys(old_scene, new_scene):
+    """Saved games key on the level's arrays: what a released scene listed must stay in place."""
+    def arrays(scene):
+        for o in scene["objects"]:
+            if o.get("name") == "Level":
+                return o["components"][0]
+        return {}
+    old, new = arrays(old_scene), arrays(new_scene)
+    for key, entries in old.items():
+        if key != "type" and new.get(key, [])[:len(entries)] != entries:
+            raise SystemExit(f"{key}: an entry of the last scene moved or went; saved games key on their order "
+                             "(append new entries at the end)")
+
+
+def check_hand_placed():
+    spots = [("start tree", p) for p in START_TREES] + [("start rock", p) for p in START_ROCKS]
+    spots += [("north tree", p) for p in NORTH_TREES] + [("north rock", p) for p in NORTH_ROCKS]
+    spots += [("enemy tree", p) for p in ENEMY_TREES] + [("enemy rock", p) for p in ENEMY_ROCKS]
+    spots += [("wood spot", p) for p in REGROW_WOOD] + [("stone spot", p) for p in REGROW_STONE]
+    problems = []
+    for i, (kind, (x, z)) in enumerate(spots):
+        for (ax, az, r) in keep_out():
+            if (x - ax) ** 2 + (z - az) ** 2 < r * r:
+                problems.append(f"{kind} {(x, z)} stands in the keep-out ({ax:.1f}, {az:.1f}) r {r}")
+        if max(abs(x), abs(z)) > ISLAND_HALF - 3:
+            problems.append(f"{kind} {(x, z)} is too near the shore")
+        for kind2, (x2, z2) in spots[i + 1:]:
+            if (x - x2) ** 2 + (z - z2) ** 2 < 3.0 ** 2:
+                problems.append(f"{kind} {(x, z)} and {kind2} {(x2, z2)} are closer than 3 m")
+    if problems:
+        raise SystemExit("\n".join(problems))
+
+
+def write(path, data):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_text(json.dumps(data, indent=1) + "\n")
+
+
+def main():
+    check_hand_placed()
+    for name, make in TEMPLATE_FILES.items():
+        write(TEMPLATES / f"{name}.json", make())
+    groups, _, _, taken = build_nodes()
+    fences, towers = build_fences(), build_towers()
+    zones, paths = build_zones()
+    exchanges = build_exchanges()
+    scene = {"objects": [
+        bootstrap(),
+        ui_root(),
+        states(),
+        environment(),
+        camera(),
+        island(taken),
+        level(groups, fences, towers, zones, paths, exchanges),
+        {"instance": "Player", "transform": transform(PLAYER_START, [0, 0, 0])},
+    ]}
+    if SCENE.exists():
+        check_keys(json.loads(SCENE.read_text()), scene)
+    write(SCENE, scene)
+    counts = {k: len(v) for k, v in groups.items()}
+    print(f"wrote {SCENE.relative_to(ASSETS.parent)}: {counts}, {len(towers)} towers, {len(fences)} fences, "
+          f"{len(zones)} zones")
+
+
+if __name__ == "__main__":
+    main()

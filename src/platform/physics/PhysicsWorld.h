@@ -27,7 +27,9 @@ class Transform;
 // overlapping.
 //
 // Layers: two colliders collide when collisionMask[layerA] has layerB's bit; a trigger on layer A
-// sees colliders on layers in triggerMask[A] (project settings). Queries take a mask of the layers
+// sees colliders on layers in triggerMask[A] (project settings). A trigger pair needs no Rigidbody
+// on either side (an enemy moved by its transform still hits), but colliders of one object or of
+// one body never pair with each other. Queries take a mask of the layers
 // they see, and report trigger volumes or not as asked (by default as `queriesHitTriggers` says).
 // A query always sees the transforms as they are now, without waiting for a step.
 class PhysicsWorld final : public SceneModule {

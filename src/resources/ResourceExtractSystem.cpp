@@ -192,11 +192,16 @@ void ResourceExtractSystem::ActivateResourceEffect(Platform::Transform& resTrans
 {
     auto& tweens = scene().Module<Platform::TweenManager>();
     tweens.KillTweensOf(resTransform);
+    // Nodes of the level stand at their own sizes, so the squeeze works on the size a node had
+    // before its first hit; a killed squeeze must not leave it smaller or snap it to 1.
+    if (restScales.size() > 64)
+        std::erase_if(restScales, [](const auto& entry) { return !Platform::ObjectTable::Resolve(entry.first); });
+    const glm::vec3 rest = restScales.try_emplace(resTransform.GetHandle(), resTransform.localScale()).first->second;
     glm::vec3 recoil(0.0f);
     if (game && game->player) recoil = (game->player->position() - resTransform.position()) * -4.0f;
     auto sequence = tweens.CreateSequence();
-    sequence.Append(tweens.Scale(resTransform, 0.9f, 0.1f))
-        .Append(tweens.Scale(resTransform, 1.0f, 0.1f))
+    sequence.Append(tweens.Scale(resTransform, rest * 0.9f, 0.1f))
+        .Append(tweens.Scale(resTransform, rest, 0.1f))
         .Insert(0.0f, tweens.PunchRotation(resTransform, recoil, 0.2f, 1, 1.0f))
         .SetTarget(resTransform);
 }

@@ -9,6 +9,7 @@
 #include "data/signals/RefreshResourcesSignal.h"
 #include "data/signals/TutorChangeStateSignal.h"
 #include "framework/GameSystem.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -18,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Ostrel {
@@ -89,6 +91,7 @@ private:
     std::shared_ptr<TutorChangeStateSignal> tutorChangeStateSignal;
     std::shared_ptr<HapticSignal> hapticSignal;
     std::vector<Platform::Ref<Platform::SceneObject>> pieces;
+    std::unordered_map<Platform::Handle, glm::vec3, Platform::HandleHash> restScales; // by node transform
     bool dumpInstalled = false;
 };
 

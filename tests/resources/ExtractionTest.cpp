@@ -112,6 +112,22 @@ TEST_F(Extraction, CountLabelHidesSevenTenthsAfterTheHitThatShowedItFirst)
     EXPECT_FALSE(label.activeSelf());
 }
 
+// The shake squeezes a node and lets it go back to its own size, also when the next hit cuts the
+// squeeze short.
+TEST_F(Extraction, ShakeReturnsANodeToItsOwnSize)
+{
+    auto& system = fixture.Get<ResourceExtractSystem>("/States/Game/Extraction");
+    Platform::Transform& tree = fixture.Object("/Tree").transform();
+    tree.SetLocalScale(glm::vec3(1.2f));
+    system.ActivateResourceEffect(tree);
+    fixture.Seconds(0.1f);
+    EXPECT_LT(tree.localScale().x, 1.15f);
+    system.ActivateResourceEffect(tree);
+    fixture.Seconds(0.3f);
+    EXPECT_NEAR(tree.localScale().x, 1.2f, 1e-5f);
+    EXPECT_NEAR(tree.localScale().y, 1.2f, 1e-5f);
+}
+
 TEST_F(Extraction, RecordOfAnEnemyCapableNodeIsMarkedAndAGrownNodeIsNot)
 {
     auto& system = fixture.Get<ResourceExtractSystem>("/States/Game/Extraction");

@@ -3,6 +3,7 @@
 #include "framework/FrameworkTypes.h"
 #include "level/LevelTypes.h"
 #include "platform/anim/RegisterAnimTypes.h"
+#include "platform/nav/NavTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "player/PlayerTypes.h"
@@ -14,6 +15,7 @@ void RegisterGameTypes(Platform::TypeRegistry& registry)
 {
     Platform::RegisterPhysicsTypes(registry);
     Platform::RegisterAnimTypes(registry);
+    Platform::RegisterNavTypes(registry);
     RegisterFrameworkTypes(registry);
     RegisterLevelTypes(registry);
     RegisterPlayerTypes(registry);

@@ -9,6 +9,8 @@ namespace Ostrel {
 void EnemyComponent::Start()
 {
     currentHealth = maxHealth;
+    navAgent = GetComponent<Platform::NavMeshAgent>();
+    if (navAgent) navAgent->speed = speed;
     hapticSignal = SignalRegistry::Get<HapticSignal>();
 }
 

@@ -5,6 +5,7 @@
 #include "data/signals/HapticSignal.h"
 #include "framework/FrameworkEvent.h"
 #include "platform/anim/Animator.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
@@ -40,6 +41,7 @@ public:
         v("resourceCount", resourceCount);
         v("resType", resType);
         v("animator", animator);
+        v("navAgent", navAgent);
         v("healthBar", healthBar);
         v("bones", bones);
         v("healthFill", healthFill);
@@ -64,6 +66,7 @@ public:
     int resourceCount = 0;
     EResources resType = EResources::wood;
     Platform::Ref<Platform::Animator> animator; // "IsMoving", "IsAttack", "SpawnRes"
+    Platform::Ref<Platform::NavMeshAgent> navAgent; // the enemy's own, taken at start
     Platform::Ref<Platform::SceneObject> healthBar;
     std::vector<Platform::Ref<Platform::Transform>> bones;
     Platform::Ref<Platform::Image> healthFill;

@@ -95,6 +95,7 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
 
     // Shadow casters, fitted to the main camera.
     if (frame.sunEnabled && sun->shadows && main && frame.shadowStrength > 0.0f) {
+        frame.shadow.resolution = std::clamp(settings.shadowResolution, 256, 4096);
         ShadowFit fit;
         fit.eye = main->transform().position();
         fit.forward = main->transform().forward();
@@ -113,7 +114,7 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
         for (std::uint32_t i = 0; i < candidates.size(); ++i) {
             const Candidate& c = candidates[i];
             if (c.castShadows && !c.transparent && lightFrustum.IntersectsSphere(c.center, c.radius))
-                keys.push_back((static_cast<std::uint64_t>(c.mesh->id()) << 32) | i);
+                keys.push_back(OpaqueKey(c.mesh->id(), 0.0f, i));
         }
         EmitOpaque(frame, frame.shadow.casters);
     }
@@ -133,13 +134,14 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
 
         Frustum frustum = Frustum::FromMatrix(view.viewProjection);
         glm::vec3 forward = camera.transform().forward();
+        float farPlane = std::max(camera.farClip, 1.0f);
         keys.clear();
         depthOrder.clear();
         for (std::uint32_t i = 0; i < candidates.size(); ++i) {
             const Candidate& c = candidates[i];
             if (!camera.SeesLayer(c.layer) || !frustum.IntersectsSphere(c.center, c.radius)) continue;
             if (c.transparent) depthOrder.emplace_back(glm::dot(c.center - view.eye, forward), i);
-            else keys.push_back((static_cast<std::uint64_t>(c.mesh->id()) << 32) | i);
+            else keys.push_back(OpaqueKey(c.mesh->id(), glm::dot(c.center - view.eye, forward) / farPlane, i));
         }
         EmitOpaque(frame, view.opaque);
         EmitTransparent(frame, view.transparent);
@@ -149,9 +151,12 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
 void FrameBuilder::Gather(Scene& scene)
 {
     candidates.clear();
+    // Keys keep 24 bits of candidate index.
+    constexpr std::size_t MaxCandidates = IndexMask + 1;
     RenderWorld& world = scene.Module<RenderWorld>();
     const auto& poseSource = world.poseSourceFn();
     for (MeshRenderer* renderer : world.renderers()) {
+        if (candidates.size() >= MaxCandidates) break;
         const Mesh* mesh = renderer->ResolvedMesh();
         if (!mesh || mesh->indices().empty()) continue;
         const SceneObject& object = renderer->sceneObject();
@@ -162,9 +167,9 @@ void FrameBuilder::Gather(Scene& scene)
         c.radius = mesh->boundsRadius() * MaxScale(c.model);
         const Material& m = renderer->material;
         c.color = m.color.ToVec4();
-        float flags = m.unlit ? InstanceFlags::Unlit
-                              : (renderer->receiveShadows ? InstanceFlags::Lit : InstanceFlags::NoShadowReceive);
-        c.emission = glm::vec4(m.emission.r, m.emission.g, m.emission.b, flags);
+        unsigned flags = (m.unlit ? InstanceFlags::Unlit : 0u) | (renderer->receiveShadows ? 0u : InstanceFlags::NoShadowReceive) |
+                         (renderer->flatShaded ? InstanceFlags::Faceted : 0u);
+        c.emission = glm::vec4(m.emission.r, m.emission.g, m.emission.b, static_cast<float>(flags));
         c.layer = object.layer();
         c.transparent = m.transparent();
         c.castShadows = renderer->castShadows;
@@ -175,8 +180,9 @@ void FrameBuilder::Gather(Scene& scene)
         const Mesh* mesh = MeshLibrary::Global().Find(system->mesh);
         if (!mesh) continue;
         int layer = system->sceneObject().layer();
-        float flags = system->unlit ? InstanceFlags::Unlit : InstanceFlags::NoShadowReceive;
+        auto flags = static_cast<float>(system->unlit ? InstanceFlags::Unlit : InstanceFlags::NoShadowReceive);
         for (const auto& p : system->particles()) {
+            if (candidates.size() >= MaxCandidates) break;
             float size = system->SizeOf(p);
             if (size <= 0.0f) continue;
             Candidate c;
@@ -210,10 +216,30 @@ void FrameBuilder::Append(RenderFrame& frame, const Candidate& c, std::vector<Dr
     }
 }
 
+// Mesh first (one batch each), then distance, then the candidate: instances of a batch go front
+// to back, so the depth test spares the pixels behind them.
+std::uint64_t FrameBuilder::OpaqueKey(std::uint32_t meshId, float depth01, std::uint32_t index)
+{
+    auto depth = static_cast<std::uint64_t>(std::clamp(depth01, 0.0f, 1.0f) * static_cast<float>(DepthSteps - 1));
+    return (static_cast<std::uint64_t>(meshId) << 44) | (depth << 24) | index;
+}
+
 void FrameBuilder::EmitOpaque(RenderFrame& frame, std::vector<DrawBatch>& batches)
 {
     std::sort(keys.begin(), keys.end());
-    for (std::uint64_t key : keys) Append(frame, candidates[key & 0xFFFFFFFFu], batches);
+    std::size_t firstBatch = batches.size();
+    batchDepth.clear();
+    for (std::uint64_t key : keys) {
+        std::size_t before = batches.size();
+        Append(frame, candidates[key & IndexMask], batches);
+        if (batches.size() != before) batchDepth.push_back((key >> 24) & (DepthSteps - 1));
+    }
+    // Batches too go nearest first: the ground, whose middle is far off, comes after what stands on it.
+    order.resize(batches.size() - firstBatch);
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return batchDepth[a] < batchDepth[b]; });
+    sortedBatches.assign(batches.begin() + static_cast<std::ptrdiff_t>(firstBatch), batches.end());
+    for (std::size_t i = 0; i < order.size(); ++i) batches[firstBatch + i] = sortedBatches[order[i]];
 }
 
 void FrameBuilder::EmitTransparent(RenderFrame& frame, std::vector<DrawBatch>& batches)

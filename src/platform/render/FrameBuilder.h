@@ -35,12 +35,18 @@ private:
     };
 
     void Gather(Scene& scene);
+    static constexpr std::uint64_t IndexMask = (1u << 24) - 1;
+    static constexpr std::uint64_t DepthSteps = 1u << 20;
+    static std::uint64_t OpaqueKey(std::uint32_t meshId, float depth01, std::uint32_t index);
     void EmitOpaque(RenderFrame& frame, std::vector<DrawBatch>& batches);
     void EmitTransparent(RenderFrame& frame, std::vector<DrawBatch>& batches);
     static void Append(RenderFrame& frame, const Candidate& c, std::vector<DrawBatch>& batches);
 
     std::vector<Candidate> candidates;
     std::vector<std::uint64_t> keys;
+    std::vector<std::uint64_t> batchDepth;
+    std::vector<std::size_t> order;
+    std::vector<DrawBatch> sortedBatches;
     std::vector<std::pair<float, std::uint32_t>> depthOrder;
 };
 

@@ -9,6 +9,8 @@
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -263,25 +265,30 @@ void GlBackend::ShadowPassDraw(const RenderFrame& frame)
 
 void GlBackend::SkyDraw(const RenderFrame& frame, const ViewPass& view)
 {
-    // The full-screen triangle is counter-clockwise, a back face to our clockwise culling.
+    // Drawn after the opaque geometry at the far plane: the depth test leaves only the pixels the
+    // scene did not cover, the cheapest sky on a software rasteriser. The full-screen triangle is
+    // counter-clockwise, a back face to our clockwise culling.
     glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glUseProgram(skyProgram);
     SetMat4(skyProgram, "uInverseViewProjection", glm::inverse(view.viewProjection));
+    SetVec3(skyProgram, "uEye", view.eye);
+    glUniform1i(At(skyProgram, "uOrthographic"), view.projection[3][3] == 1.0f ? 1 : 0);
     SetVec3(skyProgram, "uTop", Rgb(frame.sky.topColor));
     SetVec3(skyProgram, "uHorizon", Rgb(frame.sky.horizonColor));
     SetVec3(skyProgram, "uGround", Rgb(frame.sky.groundColor));
     glUniform4f(At(skyProgram, "uSunColor"), frame.sky.sunColor.r, frame.sky.sunColor.g, frame.sky.sunColor.b,
                 frame.sky.sunColor.a);
-    glUniform1f(At(skyProgram, "uSunSize"), frame.sky.sunSize);
-    glUniform1f(At(skyProgram, "uExponent"), frame.sky.exponent);
-    SetVec3(skyProgram, "uSunDirection", frame.sunDirection);
-    glUniform1i(At(skyProgram, "uSun"), frame.sunEnabled ? 1 : 0);
+    float size = std::clamp(frame.sky.sunSize, 0.01f, 60.0f);
+    glUniform3f(At(skyProgram, "uSunCosines"), std::cos(glm::radians(size * 0.85f)), std::cos(glm::radians(size)),
+                std::cos(glm::radians(std::min(size * 5.0f, 179.0f))));
+    glUniform1f(At(skyProgram, "uInverseExponent"), 1.0f / std::max(frame.sky.exponent, 0.01f));
+    SetVec3(skyProgram, "uSunDirection", glm::normalize(frame.sunDirection));
+    glUniform1i(At(skyProgram, "uSun"), frame.sunEnabled && frame.sky.sunColor.a > 0.0f ? 1 : 0);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
-    glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
 }
@@ -296,8 +303,7 @@ void GlBackend::ViewDraw(const RenderFrame& frame, const ViewPass& view)
     glDepthMask(GL_TRUE);
     switch (view.clearFlags) {
     case CameraClearFlags::Skybox:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        SkyDraw(frame, view);
+        glClear(GL_DEPTH_BUFFER_BIT); // the sky paints the rest after the opaque pass
         break;
     case CameraClearFlags::SolidColor:
         glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
@@ -346,6 +352,10 @@ void GlBackend::ViewDraw(const RenderFrame& frame, const ViewPass& view)
     }
 
     DrawBatches(view.opaque);
+    if (view.clearFlags == CameraClearFlags::Skybox) {
+        SkyDraw(frame, view);
+        glUseProgram(litProgram);
+    }
     if (!view.transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -71,23 +71,31 @@ float SunVisibility() {
     if (uShadows == 0) return 1.0;
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // 3x3 percentage-closer filter over the hardware's bilinear compare.
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - uShadowBias));
-    return sum / 9.0;
+    // Percentage-closer filter: four bilinear compares half a texel apart cover a 3x3 texel
+    // footprint with smooth weights, at under half the cost of nine taps on a software rasteriser.
+    float z = p.z - uShadowBias;
+    vec2 o = uShadowTexel * 0.5;
+    float sum = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), z));
+    return sum * 0.25;
 }
 
 void main() {
+    int flags = int(vFlags + 0.5);
+    // Derivatives only in uniform control flow: the facet normal is computed for every pixel.
+    vec3 facet = cross(dFdx(vWorld), dFdy(vWorld));
     vec3 color;
-    if (vFlags > 0.5 && vFlags < 1.5) {
+    if ((flags & 1) != 0) {
         color = vColor.rgb + vEmission;
     } else {
         vec3 n = normalize(vNormal);
+        if ((flags & 4) != 0 && dot(facet, facet) > 1e-20) {
+            vec3 f = normalize(facet);
+            n = dot(f, n) < 0.0 ? -f : f;
+        }
         vec3 ambient = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
         float sunFacing = max(dot(n, -uSunDirection), 0.0);
-        float visibility = (vFlags > 1.5 || sunFacing <= 0.0) ? 1.0 : SunVisibility();
+        float visibility = ((flags & 2) != 0 || sunFacing <= 0.0) ? 1.0 : SunVisibility();
         vec3 light = ambient + uSunColor * sunFacing * mix(1.0 - uShadowStrength, 1.0, visibility);
         for (int i = 0; i < uPointCount; ++i) {
             vec3 toLight = uPointPositionRange[i].xyz - vWorld;
@@ -123,37 +131,42 @@ void main() {}
 )";
 
 inline constexpr const char* SkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uEye;
+uniform int uOrthographic;
+out vec3 vDirection;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    // The far point minus the eye, before the divide by w, is linear across the screen, so the
+    // per-pixel work is one normalize (orthographic views look one way everywhere).
+    vec4 farPoint = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vec4 nearPoint = uInverseViewProjection * vec4(p, -1.0, 1.0);
+    vDirection = uOrthographic != 0 ? farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w : farPoint.xyz - uEye * farPoint.w;
+    // On the far plane, so the depth test lets the sky through only where nothing was drawn.
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* SkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec3 vDirection;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec4 uSunColor;
-uniform float uSunSize;
-uniform float uExponent;
+uniform vec3 uSunCosines; // cosines of the disc's inner edge, its outer edge and the glow's edge
+uniform float uInverseExponent;
 uniform vec3 uSunDirection;
 uniform int uSun;
 out vec4 fragColor;
 void main() {
-    vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-    vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+    vec3 dir = normalize(vDirection);
     vec3 color;
-    if (dir.y >= 0.0) color = mix(uHorizon, uTop, pow(dir.y, 1.0 / max(uExponent, 0.01)));
+    if (dir.y >= 0.0) color = mix(uHorizon, uTop, pow(dir.y, uInverseExponent));
     else color = mix(uHorizon, uGround, clamp(-dir.y * 6.0, 0.0, 1.0));
-    if (uSun != 0 && uSunColor.a > 0.0) {
-        float angle = degrees(acos(clamp(dot(dir, -uSunDirection), -1.0, 1.0)));
-        float disc = 1.0 - smoothstep(uSunSize * 0.85, uSunSize, angle);
-        float glow = 0.25 * (1.0 - smoothstep(uSunSize, uSunSize * 5.0, angle));
+    if (uSun != 0) {
+        float facing = dot(dir, -uSunDirection);
+        float disc = smoothstep(uSunCosines.y, uSunCosines.x, facing);
+        float glow = 0.25 * smoothstep(uSunCosines.z, uSunCosines.y, facing);
         color = mix(color, uSunColor.rgb, clamp((disc + glow) * uSunColor.a, 0.0, 1.0));
     }
     fragColor = vec4(color, 1.0);

@@ -9,13 +9,14 @@ namespace Ostrel::Platform {
 
 const Mesh* MeshRenderer::ResolvedMesh()
 {
-    if ((resolved || resolveFailed) && resolvedName == mesh && resolvedFlat == flatShaded) return resolved;
+    if ((resolved || resolveFailed) && resolvedName == mesh) return resolved;
     resolvedName = mesh;
-    resolvedFlat = flatShaded;
     resolved = nullptr;
     resolveFailed = false;
     try {
-        resolved = MeshLibrary::Global().Find(mesh, flatShaded);
+        // Faceting is done per pixel from the welded mesh (see InstanceFlags::Faceted): a third of
+        // the vertices of an unwelded copy, which a software rasteriser feels.
+        resolved = MeshLibrary::Global().Find(mesh);
         if (!resolved) Log::Error(Path() + ": no mesh named \"" + mesh + "\" (a primitive name or a .obj/.json file)");
     } catch (const std::exception& error) {
         Log::Error(Path() + ": mesh \"" + mesh + "\": " + error.what());

@@ -26,7 +26,7 @@ public:
     }
 
     std::string mesh = "box";
-    bool flatShaded = false;
+    bool flatShaded = false; // faceted look: one normal per triangle
     Material material;
     bool castShadows = true;
     bool receiveShadows = true;
@@ -43,7 +43,6 @@ private:
     std::size_t worldSlot = 0;
     const Mesh* resolved = nullptr;
     std::string resolvedName;
-    bool resolvedFlat = false;
     bool resolveFailed = false;
 };
 

@@ -14,10 +14,10 @@ namespace Ostrel::Platform {
 namespace Primitives {
 
 Mesh Box();
-Mesh Sphere(int segments = 12, int rings = 8);
-Mesh Cylinder(int segments = 12);
-Mesh Cone(int segments = 12);
-Mesh Capsule(int segments = 12, int capRings = 4);
+Mesh Sphere(int segments = 8, int rings = 6);
+Mesh Cylinder(int segments = 8);
+Mesh Cone(int segments = 8);
+Mesh Capsule(int segments = 8, int capRings = 2);
 Mesh Plane();
 Mesh Quad();
 

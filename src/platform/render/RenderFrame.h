@@ -23,10 +23,11 @@ struct InstanceData {
     glm::vec4 emission;
 };
 
+// Bits, stored as a whole float in emission.w.
 namespace InstanceFlags {
-constexpr float Lit = 0.0f;
-constexpr float Unlit = 1.0f;
-constexpr float NoShadowReceive = 2.0f;
+constexpr unsigned Unlit = 1u;           // no lights, shadows or ambient: colour plus emission
+constexpr unsigned NoShadowReceive = 2u; // lit, but never in shadow
+constexpr unsigned Faceted = 4u;         // one normal per triangle, from the screen-space slope
 } // namespace InstanceFlags
 
 // Instances [first, first + count) of frame.instances, all of one mesh: one instanced draw call.
@@ -50,7 +51,7 @@ struct ViewPass {
 
 struct ShadowPass {
     bool enabled = false;
-    int resolution = 2048;
+    int resolution = 1024;
     glm::mat4 lightViewProjection{1.0f};
     float texelWorldSize = 0.05f; // metres one shadow-map texel covers
     std::vector<DrawBatch> casters;

@@ -48,6 +48,7 @@ public:
         v("sun", sun);
         v("shadowDistance", shadowDistance);
         v("shadowStrength", shadowStrength);
+        v("shadowResolution", shadowResolution);
     }
 
     bool fog = true;
@@ -70,6 +71,7 @@ public:
     Ref<Light> sun; // null: the brightest enabled directional light
     float shadowDistance = 45.0f; // metres from the camera that shadows cover
     float shadowStrength = 0.75f; // 0: no darkening, 1: shadowed faces get ambient only
+    int shadowResolution = 1024;  // texels along a side of the shadow map (256..4096)
 
     SkyMaterial currentSky() const { return SkyMaterial::Lerp(skyboxFrom, skyboxTo, skyboxBlend); }
     // The ambient colours the renderer uses now (sky, equator, ground), intensity applied.

@@ -4,7 +4,35 @@
 
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#endif
+
 namespace Ostrel::Platform {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver unloads itself when SDL closes the display, before the leak checker runs; its
+// own small leaks would then be reported against an unknown module and could not be told apart
+// from ours in tests/lsan.supp. One extra reference keeps it mapped until the process ends.
+void KeepGlDriverLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so")) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD);
+            return 0;
+        },
+        nullptr);
+}
+#else
+void KeepGlDriverLoaded() {}
+#endif
+
+} // namespace
 
 Window::Window(const std::string& title, int width, int height)
 {
@@ -33,6 +61,7 @@ Window::Window(const std::string& title, int width, int height)
         throw EngineError("cannot create an OpenGL 3.3 core context: " + error);
     }
     SDL_GL_MakeCurrent(window, context);
+    KeepGlDriverLoaded();
 }
 
 Window::~Window()

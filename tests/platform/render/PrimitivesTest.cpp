@@ -68,7 +68,7 @@ TEST_P(PrimitiveShapes, FlattenedCopyGivesEveryTriangleItsFaceNormal)
     }
 }
 
-// Twelve-sided circles include the vertices on both axes, so round shapes reach their full radius.
+// Eight-sided circles include the vertices on both axes, so round shapes reach their full radius.
 const Shape shapes[] = {
     {"box", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
     {"sphere", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},

@@ -89,6 +89,11 @@ struct BodyRecord {
     std::optional<glm::quat> moveRotation;
     bool movedThisStep = false;
     glm::vec3 moveFrom{0.0f}; // where a MovePosition of this step started, for swept triggers
+    // A dynamic body's MovePosition is a velocity for one step; afterwards the axes it moved along
+    // get their own velocity back, so walking leaves no momentum behind.
+    bool velocityMove = false;
+    glm::bvec3 movedAxes{false};
+    glm::vec3 velocityBeforeMove{0.0f};
     bool warnedPose = false;
     bool warnedMass = false;
 

@@ -20,23 +20,44 @@ using namespace PhysicsDetail;
 
 // ---- step --------------------------------------------------------------------------------------
 
-void PhysicsScene::ApplyMoves(float)
+void PhysicsScene::ApplyMoves(float deltaTime)
 {
     for (auto& record : bodies) {
         BodyRecord& b = *record;
         b.movedThisStep = false;
+        b.velocityMove = false;
         if (!b.movePosition && !b.moveRotation) continue;
         if (b.inWorld) {
-            btTransform t = b.body->getWorldTransform();
+            btRigidBody& body = *b.body;
+            btTransform t = body.getWorldTransform();
             b.moveFrom = ToGlm(t.getOrigin());
-            if (b.movePosition) t.setOrigin(ToBullet(*b.movePosition));
             if (b.moveRotation) t.setRotation(ToBullet(*b.moveRotation));
-            // A kinematic body keeps its last pose as the interpolation pose, so Bullet derives
-            // the velocity with which it pushes dynamic bodies during this step.
-            b.body->setWorldTransform(t);
-            if (!b.kinematic) {
-                b.body->setInterpolationWorldTransform(t);
-                b.body->activate(true);
+            if (b.kinematic) {
+                // The last pose stays the interpolation pose, so Bullet derives the velocity with
+                // which the kinematic body pushes dynamic ones during this step.
+                if (b.movePosition) t.setOrigin(ToBullet(*b.movePosition));
+                body.setWorldTransform(t);
+            } else {
+                // Turning is a teleport (a frozen rotation must not stop the game's own turning);
+                // moving is a velocity for this step, so the solver stops the body at a wall
+                // instead of pushing it back out of one.
+                body.setWorldTransform(t);
+                body.setInterpolationWorldTransform(t);
+                if (b.movePosition) {
+                    const glm::vec3 delta = *b.movePosition - b.moveFrom;
+                    const glm::vec3 before = ToGlm(body.getLinearVelocity());
+                    // Bullet damps the velocity before integrating it.
+                    const float kept = std::pow(1.0f - body.getLinearDamping(), deltaTime);
+                    glm::vec3 velocity = before;
+                    for (int axis = 0; axis < 3; ++axis) {
+                        b.movedAxes[axis] = std::abs(delta[axis]) > 1e-7f;
+                        if (b.movedAxes[axis]) velocity[axis] = delta[axis] / deltaTime / std::max(kept, 1e-3f);
+                    }
+                    body.setLinearVelocity(ToBullet(velocity));
+                    b.velocityBeforeMove = before;
+                    b.velocityMove = true;
+                }
+                body.activate(true);
             }
             b.movedThisStep = true;
         }
@@ -62,6 +83,13 @@ void PhysicsScene::WriteBack()
             b.body->setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
             b.body->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
             continue;
+        }
+        if (b.velocityMove) {
+            btVector3 velocity = b.body->getLinearVelocity();
+            for (int axis = 0; axis < 3; ++axis)
+                if (b.movedAxes[axis]) velocity[axis] = b.velocityBeforeMove[axis];
+            b.body->setLinearVelocity(velocity);
+            b.velocityMove = false;
         }
         b.current = pose;
         b.transform->SetPositionAndRotation(pose.position, pose.rotation);

@@ -64,9 +64,11 @@ public:
     glm::vec3 position() const;
     glm::quat rotation() const;
 
-    // Moves the body to the pose during the next step, pushing what is in the way (kinematic) or
-    // being stopped by it (dynamic), and firing triggers along the way. Later calls before the step
-    // replace earlier ones.
+    // Moves the body to the pose during the next step, firing triggers along the way. A kinematic
+    // body gets there and pushes dynamic bodies aside; a dynamic one travels there at the speed
+    // that takes, so walls stop it, and keeps its own velocity on the moved axes afterwards (walking
+    // leaves no momentum; gravity still pulls). MoveRotation turns at once, even with frozen
+    // rotation. Later calls before the step replace earlier ones.
     void MovePosition(const glm::vec3& target);
     void MoveRotation(const glm::quat& target);
 

@@ -122,6 +122,30 @@ TEST(DynamicBodies, FrozenRotationIgnoresTorqueAndFrozenAxisIgnoresPushes)
     EXPECT_GT(body.position().x, 0.3f);
 }
 
+TEST(DynamicBodies, WalkingByMovePositionIsStoppedByWalls)
+{
+    Ground g;
+    g.physics.Box("Wall", {3, 1, 0}, {0.3f, 2, 4});
+    SceneObject& player = g.physics.Object("Player", {0, 0.02f, 0});
+    auto& capsule = player.AddComponent<CapsuleCollider>();
+    capsule.radius = 0.4f;
+    capsule.height = 1.8f;
+    capsule.center = {0, 0.9f, 0};
+    capsule.Refresh();
+    auto& body = player.AddComponent<Rigidbody>();
+    body.constraints = RigidbodyConstraints::FreezeRotation();
+    auto& walker = player.AddComponent<Strider>(); // 5 m/s along +X, like the movement system
+    walker.stride = {0.1f, 0, 0};
+    float furthest = 0.0f;
+    for (int i = 0; i < 180; ++i) {
+        g.physics.Frames(1);
+        furthest = std::max(furthest, player.transform().position().x);
+    }
+    EXPECT_LT(furthest, 3.0f - 0.15f - 0.4f + 0.12f); // into the wall by at most about one stride
+    EXPECT_GT(player.transform().position().x, 2.2f);
+    EXPECT_NEAR(player.transform().position().y, 0.0f, 0.05f);
+}
+
 TEST(KinematicBodies, MovePositionMovesTheTransformAndFiresTriggers)
 {
     std::vector<std::string> journal;

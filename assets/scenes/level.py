@@ -822,9 +822,9 @@ def environment():
 
 
 def camera():
-    return obj("Main Camera", tag="MainCamera", position=[0, 12.5, -24], rotation=[46, 0, 0], components=[
+    return obj("Main Camera", tag="MainCamera", position=[0, 15, -25.5], rotation=[48, 0, 0], components=[
         {"type": "Camera", "fieldOfView": 45, "nearClip": 0.5, "farClip": 250, "clearFlags": "skybox"},
-        {"type": "CameraRig", "target": "/Player/CameraTarget", "offset": [0, 12.5, -12], "smoothTime": 0.15,
+        {"type": "CameraRig", "target": "/Player/CameraTarget", "offset": [0, 15, -13.5], "smoothTime": 0.15,
          "lookAtTarget": False},
     ])
 

@@ -1,4 +1,5 @@
 #include "platform/core/Errors.h"
+#include "platform/core/Log.h"
 #include "platform/core/ProjectSettingsLoader.h"
 #include "platform/core/SceneFactory.h"
 #include "platform/loop/Engine.h"
@@ -96,7 +97,9 @@ TEST(PhysicsSceneFile, LoadsBodiesCollidersTriggersAndNavigation)
 
 TEST(PhysicsSceneFile, DegenerateAuthoredShapeFailsValidationNamingObjectAndField)
 {
+    ScopedLogCapture log; // at run time the collider only warns and stays out of the world
     Yard yard(1);
+    EXPECT_TRUE(log.Contains("\"size\""));
     const SceneObject& level = *yard.engine.scene().Find("/Level");
     try {
         ValidateTree(level);

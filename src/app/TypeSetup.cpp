@@ -1,6 +1,6 @@
 #include "app/TypeSetup.h"
 
-#include "data/DataTypes.h"
+#include "level/GameTypes.h"
 #include "level/GameTypes.h"
 #include "platform/input/RegisterInputTypes.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -19,7 +19,7 @@ void RegisterAllTypes()
         Platform::RegisterRenderTypes(registry);
         Platform::RegisterUiTypes(registry);
         Platform::RegisterInputTypes(registry);
-        RegisterDataTypes(registry);
+        RegisterGameTypes(registry);
         RegisterGameTypes(registry);
     });
 }

@@ -1,6 +1,7 @@
 #include "platform/render/FrameBuilder.h"
 
 #include "platform/core/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/Light.h"
@@ -154,7 +155,9 @@ void FrameBuilder::Gather(Scene& scene)
     // Keys keep 24 bits of candidate index.
     constexpr std::size_t MaxCandidates = IndexMask + 1;
     RenderWorld& world = scene.Module<RenderWorld>();
-    const auto& poseSource = world.poseSourceFn();
+    // Bodies that move at the physics step are drawn where they are between steps, so they glide
+    // at any frame rate; gameplay still reads the true pose in the transform.
+    const PhysicsWorld* physics = scene.FindModule<PhysicsWorld>();
     for (MeshRenderer* renderer : world.renderers()) {
         if (candidates.size() >= MaxCandidates) break;
         const Mesh* mesh = renderer->ResolvedMesh();
@@ -162,7 +165,7 @@ void FrameBuilder::Gather(Scene& scene)
         const SceneObject& object = renderer->sceneObject();
         Candidate c;
         c.mesh = mesh;
-        if (!poseSource || !poseSource(object, c.model)) c.model = object.transform().localToWorldMatrix();
+        c.model = physics ? physics->RenderMatrix(object.transform()) : object.transform().localToWorldMatrix();
         c.center = glm::vec3(c.model * glm::vec4(mesh->boundsCenter(), 1.0f));
         c.radius = mesh->boundsRadius() * MaxScale(c.model);
         const Material& m = renderer->material;

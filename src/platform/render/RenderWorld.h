@@ -3,11 +3,8 @@
 #include "platform/core/SceneModule.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace Ostrel::Platform {
 
@@ -16,17 +13,12 @@ class Light;
 class MeshRenderer;
 class ParticleSystem;
 class RenderSettings;
-class SceneObject;
 
 // The per-scene registry of what the renderer draws. Components add themselves while they are
 // live (enabled, active, in the scene), so building a frame walks short flat lists instead of the
 // scene tree.
 class RenderWorld : public SceneModule {
 public:
-    // Where a renderer's object is to be drawn, when something other than its transform knows
-    // better (physics bodies blended between steps). Returns false to use the transform.
-    using PoseSource = std::function<bool(const SceneObject& object, glm::mat4& localToWorld)>;
-
     explicit RenderWorld(Scene& scene);
     ~RenderWorld() override;
 
@@ -52,9 +44,6 @@ public:
     // The first enabled RenderSettings of the scene, else this world's defaults.
     RenderSettings& settings();
 
-    void SetPoseSource(PoseSource source) { poseSource = std::move(source); }
-    const PoseSource& poseSourceFn() const { return poseSource; }
-
 private:
     std::vector<Camera*> cameraList;
     std::vector<MeshRenderer*> rendererList;
@@ -62,7 +51,6 @@ private:
     std::vector<ParticleSystem*> particleList;
     std::vector<RenderSettings*> settingsList;
     std::unique_ptr<RenderSettings> defaults;
-    PoseSource poseSource;
     std::uint64_t serialCounter = 0;
 };
 

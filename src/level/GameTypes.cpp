@@ -1,5 +1,6 @@
 #include "level/GameTypes.h"
 
+#include "data/DataTypes.h"
 #include "framework/FrameworkTypes.h"
 #include "level/LevelTypes.h"
 #include "platform/anim/RegisterAnimTypes.h"
@@ -16,6 +17,7 @@ void RegisterGameTypes(Platform::TypeRegistry& registry)
     Platform::RegisterPhysicsTypes(registry);
     Platform::RegisterAnimTypes(registry);
     Platform::RegisterNavTypes(registry);
+    RegisterDataTypes(registry);
     RegisterFrameworkTypes(registry);
     RegisterLevelTypes(registry);
     RegisterPlayerTypes(registry);

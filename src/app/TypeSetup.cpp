@@ -1,7 +1,6 @@
 #include "app/TypeSetup.h"
 
 #include "level/GameTypes.h"
-#include "level/GameTypes.h"
 #include "platform/input/RegisterInputTypes.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/RenderTypes.h"
@@ -19,7 +18,6 @@ void RegisterAllTypes()
         Platform::RegisterRenderTypes(registry);
         Platform::RegisterUiTypes(registry);
         Platform::RegisterInputTypes(registry);
-        RegisterGameTypes(registry);
         RegisterGameTypes(registry);
     });
 }

@@ -18,7 +18,9 @@ void ReportStats(const RunContext& context)
     const RunStats& s = context.stats;
     double fps = s.wallSeconds > 0.0 ? static_cast<double>(s.frames) / s.wallSeconds : 0.0;
     context.err << "ostrel: " << s.frames << " frames in " << s.wallSeconds << " s (" << fps << " FPS); first frame "
-                << s.firstFrameSeconds * 1000.0 << " ms after start\n";
+                << s.firstFrameSeconds * 1000.0 << " ms after start";
+    if (s.drawCalls > 0) context.err << "; last frame " << s.drawCalls << " draw calls, " << s.triangles << " triangles";
+    context.err << "\n";
 }
 
 } // namespace

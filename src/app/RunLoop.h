@@ -12,6 +12,9 @@ struct RunStats {
     std::int64_t frames = 0;
     double wallSeconds = 0.0;
     double firstFrameSeconds = -1.0; // from the start of RunOstrel to the first frame on screen
+    // The last drawn frame (window runs).
+    std::size_t drawCalls = 0;
+    std::size_t triangles = 0;
 };
 
 struct RunContext {

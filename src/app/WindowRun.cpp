@@ -99,6 +99,8 @@ int RunWindowed(RunContext& context)
         Platform::Scene& scene = engine.scene();
         DrawFrame(renderer, scene, ui, drawable);
         ++context.stats.frames;
+        context.stats.drawCalls = renderer.backend().LastStats().drawCalls;
+        context.stats.triangles = renderer.backend().LastStats().triangles;
 
         if (screenshotRun && engine.clock().time + 1e-9 >= options.screenshotAt) {
             auto pixels = Platform::GlBackend::ReadPixels(drawable.x, drawable.y);

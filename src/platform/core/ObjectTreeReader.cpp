@@ -250,6 +250,22 @@ void ObjectTreeReader::ReadFields(const std::vector<SceneObject*>& treeRoots)
     pending.clear();
     holder = nullptr;
     roots = nullptr;
+    // Shapes and settings are judged whole, once every field and override is in.
+    for (SceneObject* root : treeRoots) ValidateTree(*root);
+}
+
+void ObjectTreeReader::ValidateTree(const SceneObject& object) const
+{
+    for (const auto& component : object.components()) {
+        const TypeInfo& type = component->GetTypeInfo();
+        if (!type.validate) continue;
+        try {
+            type.validate(*component);
+        } catch (const DataError& error) {
+            throw DataError(file + ": " + error.what());
+        }
+    }
+    for (const auto& child : object.children()) ValidateTree(*child);
 }
 
 SceneObject* ObjectTreeReader::Walk(SceneObject* start, std::string_view path, std::string_view text) const

@@ -32,6 +32,8 @@ public:
     std::unique_ptr<SceneObject> Build(const nlohmann::json& node, std::string_view defaultName = {},
                                        const std::function<void(SceneObject&)>& onRoot = {});
     void ReadFields(const std::vector<SceneObject*>& roots);
+    // Runs each component's Validate() over the trees; a failure names this file.
+    void ValidateTree(const SceneObject& object) const;
 
     Handle Resolve(std::string_view text, const RefTarget& target) override;
 

@@ -28,6 +28,9 @@ struct TypeInfo {
     void (*visitFields)(Object&, FieldVisitor&);
     std::uint32_t hooks = HookNone;
     int executionOrder = 0; // lower starts and updates first; most types leave it 0
+    // Checks authored values that no single field read can judge (a box of zero size); throws
+    // DataError naming the object and field. Null for types without a `void Validate() const`.
+    void (*validate)(const Object&) = nullptr;
 };
 
 // Built on first use from the type itself; see OSTREL_TYPE.

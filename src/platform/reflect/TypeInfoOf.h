@@ -34,6 +34,16 @@ constexpr int ExecutionOrderOf()
     }
 }
 
+template <class T>
+constexpr void (*ValidatorOf())(const Object&)
+{
+    if constexpr (requires(const T& t) { t.Validate(); }) {
+        return [](const Object& object) { static_cast<const T&>(object).Validate(); };
+    } else {
+        return nullptr;
+    }
+}
+
 } // namespace Detail
 
 template <class T>
@@ -46,6 +56,7 @@ const TypeInfo& TypeInfoOf()
         [](Object& object, FieldVisitor& visitor) { static_cast<T&>(object).Fields(visitor); },
         Detail::HooksOf<T>(),
         Detail::ExecutionOrderOf<T>(),
+        Detail::ValidatorOf<T>(),
     };
     return info;
 }

@@ -37,19 +37,6 @@ const TypeRegistry& Types()
     return registry;
 }
 
-// What the scene loader should do once a file is read: every component that can check its
-// authored values does, so a degenerate shape fails the load instead of lying inert.
-void ValidateTree(const SceneObject& object)
-{
-    for (const auto& c : object.components()) {
-        if (auto* collider = dynamic_cast<const Collider*>(c.get())) collider->Validate();
-        if (auto* body = dynamic_cast<const Rigidbody*>(c.get())) body->Validate();
-        if (auto* surface = dynamic_cast<const NavMeshSurface*>(c.get())) surface->Validate();
-        if (auto* agent = dynamic_cast<const NavMeshAgent*>(c.get())) agent->Validate();
-    }
-    for (const auto& child : object.children()) ValidateTree(*child);
-}
-
 struct Yard {
     std::vector<std::string> journal;
     Engine engine;
@@ -65,7 +52,6 @@ TEST(PhysicsSceneFile, LoadsBodiesCollidersTriggersAndNavigation)
 {
     Yard yard(0);
     Scene& scene = yard.engine.scene();
-    for (const auto& root : scene.roots()) ValidateTree(*root);
     for (TriggerJournal* j : scene.FindObjectsOfType<TriggerJournal>()) j->journal = &yard.journal;
 
     const Rigidbody& player = scene.Find("/Player")->RequireComponent<Rigidbody>();
@@ -95,18 +81,17 @@ TEST(PhysicsSceneFile, LoadsBodiesCollidersTriggersAndNavigation)
     EXPECT_LT(glm::distance(enemy.transform().position(), glm::vec3(-7, 0, 7)), 0.6f);
 }
 
-TEST(PhysicsSceneFile, DegenerateAuthoredShapeFailsValidationNamingObjectAndField)
+TEST(PhysicsSceneFile, DegenerateAuthoredShapeFailsTheLoadNamingFileObjectAndField)
 {
-    ScopedLogCapture log; // at run time the collider only warns and stays out of the world
-    Yard yard(1);
-    EXPECT_TRUE(log.Contains("\"size\""));
-    const SceneObject& level = *yard.engine.scene().Find("/Level");
     try {
-        ValidateTree(level);
-        FAIL() << "no DataError";
+        Yard yard(1);
+        FAIL() << "a zero-size box loaded";
     } catch (const DataError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "/Level/Fence 3:BoxCollider: field \"size\" must be above 0 on every axis, got (3, 0, 0.2)");
+        const std::string message = error.what();
+        EXPECT_NE(message.find("bad_fence.json: "), std::string::npos) << message;
+        EXPECT_NE(message.find("/Level/Fence 3:BoxCollider: field \"size\" must be above 0 on every axis, got (3, 0, 0.2)"),
+                  std::string::npos)
+            << message;
     }
 }
 

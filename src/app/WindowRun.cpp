@@ -55,6 +55,7 @@ int RunWindowed(RunContext& context)
     auto wallStart = Clock::now();
     auto last = wallStart;
     bool running = true;
+    bool screenshotTaken = false;
     while (running) {
         auto frameStart = Clock::now();
         SDL_Event event;
@@ -106,6 +107,7 @@ int RunWindowed(RunContext& context)
             auto pixels = Platform::GlBackend::ReadPixels(drawable.x, drawable.y);
             if (!Platform::WritePng(*options.screenshot, drawable.x, drawable.y, pixels))
                 throw Platform::EngineError("cannot write the screenshot " + options.screenshot->string());
+            screenshotTaken = true;
             running = false;
         }
         window.Swap();
@@ -124,6 +126,11 @@ int RunWindowed(RunContext& context)
     }
     context.stats.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
     WriteStateDump(options, session);
+    // A run asked for a picture that ends without one has failed, whatever ended it.
+    if (screenshotRun && !screenshotTaken)
+        throw Platform::EngineError("the run ended at game time " + std::to_string(engine.clock().time) +
+                                    " s, before --at " + std::to_string(options.screenshotAt) +
+                                    " s; no screenshot was written");
     return session.control().exitCode();
 }
 

@@ -94,3 +94,16 @@ TEST(Screenshot, TextLabelsDrawPixelsWhereTheyStand)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Screenshot, ARunThatEndsBeforeTheShotFailsInsteadOfPretending)
+{
+    ScreenshotRun run = TakeScreenshot("red_box.json", 5.0, "320x180", {"--frames", "3"});
+    if (!run.skipReason.empty()) GTEST_SKIP() << run.skipReason;
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("no screenshot was written"), std::string::npos) << run.output;
+    EXPECT_TRUE(run.image.rgba.empty());
+}
+
+} // namespace

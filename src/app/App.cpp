@@ -27,7 +27,7 @@ void ReportStats(const RunContext& context)
 
 int RunOstrel(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    RunContext context{Options{}, out, err, std::chrono::steady_clock::now(), {}};
+    const auto started = std::chrono::steady_clock::now();
     auto parsed = ParseCommandLine(args);
     if (auto* error = std::get_if<UsageError>(&parsed)) {
         err << "ostrel: " << error->message << "\n" << UsageText();
@@ -48,7 +48,7 @@ int RunOstrel(const std::vector<std::string>& args, std::ostream& out, std::ostr
         break;
     }
 
-    RunContext run{options, out, err, context.started, {}};
+    RunContext run{options, out, err, started, {}};
     const bool windowed = !options.headless;
     int code = 1;
     try {

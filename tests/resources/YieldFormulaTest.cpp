@@ -106,6 +106,7 @@ TEST(YieldFormula, ConfigurationCheckWarnsAboutToolsOutOfRange)
     auto& system = fixture.Get<ResourceExtractSystem>("/States/Game/Extraction");
     fixture.Frames(1);
     EXPECT_EQ(log.Count(Platform::LogLevel::Warning), 0) << log.Text();
+    EXPECT_TRUE(system.starterData) << "the scene's starting values were not injected";
 
     StarterData weak;
     weak.startAxeDamage = 0.5f;

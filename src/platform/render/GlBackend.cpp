@@ -251,16 +251,17 @@ void GlBackend::ShadowPassDraw(const RenderFrame& frame)
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    // Both faces go into the map: open meshes (planes) cast too, and the slope offset below keeps
-    // lit faces from shadowing themselves.
-    glDisable(GL_CULL_FACE);
+    // Faces turned to the sun are enough for the map (open meshes such as planes still cast when
+    // their front faces the sun), and culling the rest halves the rasteriser's work here. The
+    // slope offset below and the normal offset in the lit shader keep lit faces out of their own
+    // shadow.
+    glEnable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadowProgram);
     SetMat4(shadowProgram, "uLightViewProjection", frame.shadow.lightViewProjection);
     DrawBatches(frame.shadow.casters);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glEnable(GL_CULL_FACE);
 }
 
 void GlBackend::SkyDraw(const RenderFrame& frame, const ViewPass& view)

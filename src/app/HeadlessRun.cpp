@@ -17,6 +17,7 @@ int RunHeadless(RunContext& context)
     while (true) {
         input.BeforeFrame();
         engine.RunFrame(frameTime);
+        ThrowIfStartupFailed();
         ++context.stats.frames;
         if (context.stats.frames == 1)
             context.stats.firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - context.started).count();

@@ -1,6 +1,7 @@
 #include "app/RunOutputs.h"
 
 #include "app/GameSession.h"
+#include "framework/StartupError.h"
 #include "platform/core/Errors.h"
 
 #include <fstream>
@@ -28,6 +29,11 @@ void RunInput::BeforeFrame()
     if (!player) return;
     Platform::Engine& engine = session.engine();
     if (Platform::Scene* scene = engine.sceneOrNull()) player->Update(*scene, engine.clock().time);
+}
+
+void ThrowIfStartupFailed()
+{
+    if (const auto& failure = StartupFailure::Current()) throw Platform::EngineError(*failure);
 }
 
 } // namespace Ostrel::App

@@ -12,6 +12,10 @@ class GameSession;
 // Writes --dump-state, if asked; throws naming the file when it cannot be written.
 void WriteStateDump(const Options& options, GameSession& session);
 
+// A scene whose start-up failed (a configuration error, a saved level that does not fit the scene)
+// leaves its reason behind; the run ends there with that message and exit code 1.
+void ThrowIfStartupFailed();
+
 // Scripted input from --input: the timeline is read and checked when the run is set up (a bad file
 // fails before the first frame) and fed to the scene's input before every frame.
 class RunInput {

@@ -1,5 +1,7 @@
 #include "app/SaveCommand.h"
 
+#include "framework/SavedRecord.h"
+
 #include "platform/run/SaveShowFormat.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/SqliteKeyValueStore.h"
@@ -11,6 +13,8 @@ namespace Ostrel::App {
 int RunSaveCommand(const Options& options, std::ostream& out, std::ostream& err)
 {
     try {
+        // The record's JSON comes from the same field declarations its binary form uses.
+        InstallSavedRecordFormatter();
         std::filesystem::path folder = Platform::DataFolder::Resolve(options.saveDir);
         Platform::SqliteKeyValueStore store(folder);
         const auto& opened = store.OpenResult();

@@ -97,6 +97,7 @@ int RunWindowed(RunContext& context)
         if (context.stats.frames == 0 && !screenshotRun) dt = static_cast<float>(fixedFrame);
         input.BeforeFrame();
         engine.RunFrame(dt);
+        ThrowIfStartupFailed();
         Platform::Scene& scene = engine.scene();
         DrawFrame(renderer, scene, ui, drawable);
         ++context.stats.frames;

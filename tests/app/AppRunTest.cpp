@@ -1,5 +1,4 @@
 #include "app/App.h"
-#include "platform/run/SaveShowFormat.h"
 #include "platform/services/SqliteKeyValueStore.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +25,6 @@ protected:
     }
     void TearDown() override
     {
-        Platform::SetSaveShowFormatter(nullptr);
         std::filesystem::remove_all(folder);
     }
     int Run(std::vector<std::string> args)
@@ -111,30 +109,30 @@ TEST_F(AppRun, FailuresOfTheRunExitWithOneAndNameWhatFailed)
     EXPECT_NE(err.str().find("input.json: event 0"), std::string::npos) << err.str();
 }
 
+TEST_F(AppRun, AFatalStartUpErrorEndsTheRunWithOneAndItsMessage)
+{
+    const std::string scene = std::string(OSTREL_TEST_FIXTURES) + "/framework/scenes/two_states_one_id.json";
+    EXPECT_EQ(Run({"--headless", "--frames", "5", "--save-dir", SaveDir(), "--scene", scene}), 1);
+    EXPECT_NE(err.str().find("/States/Game"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("/States/Game Again"), std::string::npos) << err.str();
+}
+
 TEST_F(AppRun, SaveShowPrintsTheRecordAndSaveResetDeletesIt)
 {
     EXPECT_EQ(Run({"save", "show", "--save-dir", SaveDir()}), 0);
     EXPECT_EQ(out.str(), "null\n");
     EXPECT_NE(err.str().find("no saved game"), std::string::npos);
+    ASSERT_EQ(Run({"--headless", "--frames", "2", "--save-dir", SaveDir()}), 0); // a new game saves its record
+    EXPECT_EQ(Run({"save", "show", "--save-dir", SaveDir()}), 0);
+    const auto shown = nlohmann::json::parse(out.str());
+    EXPECT_EQ(shown.at("playerMaxHealth"), 100.0);
+    EXPECT_EQ(shown.at("axe").at("level"), -1);
     {
         Platform::SqliteKeyValueStore store(SaveDir());
         store.SetString("saveKey", "AAEC");
     }
-    EXPECT_EQ(Run({"save", "show", "--save-dir", SaveDir()}), 0);
-    EXPECT_EQ(out.str(), "AAEC\n") << "without a record decoder the stored text is shown as it is";
-
-    Platform::SetSaveShowFormatter([](const std::string& stored) {
-        if (stored != "AAEC") throw std::runtime_error("not a record");
-        return nlohmann::ordered_json{{"woods", 3}, {"day", 2}};
-    });
-    EXPECT_EQ(Run({"save", "show", "--save-dir", SaveDir()}), 0);
-    EXPECT_EQ(out.str(), "{\n  \"woods\": 3,\n  \"day\": 2\n}\n");
-    {
-        Platform::SqliteKeyValueStore store(SaveDir());
-        store.SetString("saveKey", "garbage");
-    }
     EXPECT_EQ(Run({"save", "show", "--save-dir", SaveDir()}), 1);
-    EXPECT_NE(err.str().find("cannot be read: not a record"), std::string::npos);
+    EXPECT_NE(err.str().find("could not be read"), std::string::npos) << err.str();
 
     EXPECT_EQ(Run({"save", "reset", "--save-dir", SaveDir()}), 0);
     Platform::SqliteKeyValueStore store(SaveDir());

@@ -1,5 +1,6 @@
 #include "framework/PlayerDataInstaller.h"
 
+#include "platform/services/UtcStamp.h"
 #include "framework/FrameworkRegistry.h"
 #include "framework/SaveExtension.h"
 #include "framework/SaveFolder.h"
@@ -18,16 +19,6 @@
 namespace Ostrel {
 
 namespace {
-
-std::string UtcStamp()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
 
 // Writes the whole text or nothing that looks complete: a partial copy is removed again.
 bool WriteNewFile(const std::filesystem::path& path, const std::string& text)
@@ -105,7 +96,7 @@ std::filesystem::path PlayerDataInstaller::DataFolder() const
 
 void PlayerDataInstaller::KeepUnreadableSave(const std::string& storedText, const std::string& reason)
 {
-    const std::string stamp = UtcStamp();
+    const std::string stamp = Platform::UtcStamp();
     lastCopy.clear();
     const std::filesystem::path folder = DataFolder();
     if (!folder.empty()) {

@@ -1,5 +1,6 @@
 #include "platform/reflect/JsonFieldReader.h"
 
+#include "platform/reflect/FieldPathText.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Transform.h"
 
@@ -21,17 +22,6 @@ std::string DescribeJson(const json& value)
 }
 
 namespace {
-
-// "[3]"; built by appending, as "[" + std::string + "]" trips a GCC 12 false -Wrestrict at -O3.
-std::string Bracketed(std::string_view inner)
-{
-    std::string text;
-    text.reserve(inner.size() + 2);
-    text += '[';
-    text += inner;
-    text += ']';
-    return text;
-}
 
 class JsonReader final : public FieldVisitor {
 public:

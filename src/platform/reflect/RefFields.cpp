@@ -1,5 +1,6 @@
 #include "platform/reflect/RefFields.h"
 
+#include "platform/reflect/FieldPathText.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Component.h"
 
@@ -8,17 +9,6 @@
 namespace Ostrel::Platform {
 
 namespace {
-
-// "[3]"; built by appending, as "[" + std::string + "]" trips a GCC 12 false -Wrestrict at -O3.
-std::string Bracketed(std::string_view inner)
-{
-    std::string text;
-    text.reserve(inner.size() + 2);
-    text += '[';
-    text += inner;
-    text += ']';
-    return text;
-}
 
 class RefEnumerator final : public FieldVisitor {
 public:

@@ -1,5 +1,6 @@
 #include "platform/services/SqliteKeyValueStore.h"
 
+#include "platform/services/UtcStamp.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/StorageError.h"
 
@@ -21,16 +22,6 @@ bool IsCorruption(int code)
 {
     const int primary = code & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-std::string UtcStamp()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
 }
 
 // Resets a statement when the call leaves, so a throw cannot leave it mid-step (which would keep

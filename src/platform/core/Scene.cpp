@@ -305,22 +305,7 @@ void Scene::FreeComponent(Component& component)
     if (it != list.end()) list.erase(it);
 }
 
-SceneObject* Scene::FindWithTag(std::string_view tag) const
-{
-    if (!projectSettings.HasTag(tag)) throw UnknownTagError(std::string(tag));
-    std::vector<const SceneObject*> stack;
-    for (auto it = rootObjects.rbegin(); it != rootObjects.rend(); ++it) stack.push_back(it->get());
-    while (!stack.empty()) {
-        const SceneObject* o = stack.back();
-        stack.pop_back();
-        if (!o->activeSelf()) continue;
-        if (o->tag() == tag) return const_cast<SceneObject*>(o);
-        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
-    }
-    return nullptr;
-}
-
-std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const
+std::vector<SceneObject*> Scene::CollectTagged(std::string_view tag, bool firstOnly) const
 {
     if (!projectSettings.HasTag(tag)) throw UnknownTagError(std::string(tag));
     std::vector<SceneObject*> found;
@@ -329,12 +314,23 @@ std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const
     while (!stack.empty()) {
         const SceneObject* o = stack.back();
         stack.pop_back();
-        if (!o->activeSelf()) continue;
-        if (o->tag() == tag) found.push_back(const_cast<SceneObject*>(o));
+        if (!o->activeSelf()) continue; // an inactive object hides its whole subtree
+        if (o->tag() == tag) {
+            found.push_back(const_cast<SceneObject*>(o));
+            if (firstOnly) break;
+        }
         for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
     }
     return found;
 }
+
+SceneObject* Scene::FindWithTag(std::string_view tag) const
+{
+    const std::vector<SceneObject*> found = CollectTagged(tag, true);
+    return found.empty() ? nullptr : found.front();
+}
+
+std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const { return CollectTagged(tag, false); }
 
 SceneObject* Scene::Find(std::string_view path) const
 {

@@ -142,6 +142,8 @@ private:
     void Unregister(HookList& list, Component& component);
     void FreeObject(SceneObject& object);
     void FreeComponent(Component& component);
+    // Active objects with the tag in scene order (depth first); stops at the first when asked.
+    std::vector<SceneObject*> CollectTagged(std::string_view tag, bool firstOnly) const;
     // OnDisable then OnDestroy for the components named, in the order given.
     void RetireComponents(const std::vector<Handle>& order);
     std::vector<std::unique_ptr<SceneObject>>& SiblingsOf(SceneObject* parent);

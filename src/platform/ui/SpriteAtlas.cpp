@@ -69,6 +69,10 @@ std::unique_ptr<SpriteAtlas> SpriteAtlas::BuiltIn()
             };
             texture.rgba[at(0)] = static_cast<std::uint8_t>(std::lround(disc * 255.0f));
             texture.rgba[at(1)] = static_cast<std::uint8_t>(std::lround(ring * 255.0f));
+            // The white cell is opaque only inside its inset, so the ring's right edge, sampled
+            // bilinearly, blends into clear pixels instead of drawing a hairline.
+            const bool insideWhite = x >= 8 && x < Cell - 8 && y >= 8 && y < Cell - 8;
+            if (!insideWhite) texture.rgba[at(2)] = 0;
         }
     }
     auto atlas = std::make_unique<SpriteAtlas>(std::move(texture));

@@ -6,10 +6,8 @@ class TypeRegistry;
 
 namespace Ostrel {
 
-// Every type the game's scenes and templates name, from the engine services they use (physics,
-// navigation, animation) through the records and configuration assets and the framework to the game
-// folders. Registering a type twice is harmless, so
-// the app may also register the lower layers itself.
+// Every game-side type the scenes and templates name: the records and configuration assets, the
+// framework and the game folders. The engine's own types come from RegisterPlatformTypes.
 void RegisterGameTypes(Platform::TypeRegistry& registry);
 
 } // namespace Ostrel

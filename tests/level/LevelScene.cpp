@@ -1,17 +1,15 @@
 #include "level/LevelScene.h"
 
-#include "data/DataTypes.h"
 #include "framework/PlayerDataInstaller.h"
 #include "framework/SaveExtension.h"
 #include "level/GameTypes.h"
+#include "platform/PlatformTypes.h"
 #include "platform/core/Errors.h"
 #include "platform/core/ProjectSettingsLoader.h"
 #include "platform/core/SceneFactory.h"
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/render/RenderTypes.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/KeyValueStore.h"
-#include "platform/ui/RegisterUiTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +21,7 @@ const Platform::TypeRegistry& LevelTestRegistry()
 {
     static const Platform::TypeRegistry registry = [] {
         Platform::TypeRegistry r;
-        Platform::RegisterRenderTypes(r);
-        Platform::RegisterUiTypes(r);
-        RegisterDataTypes(r);
+        Platform::RegisterPlatformTypes(r);
         RegisterGameTypes(r);
         return r;
     }();

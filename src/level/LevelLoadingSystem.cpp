@@ -2,10 +2,8 @@
 
 #include "framework/Bootstrap.h"
 #include "framework/StartupError.h"
-#include "level/LevelComponent.h"
 #include "level/LevelMismatchError.h"
 #include "level/LevelStateDump.h"
-#include "player/components/BuildingComponent.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
@@ -13,6 +11,8 @@
 #include "platform/run/RunControl.h"
 #include "platform/run/StateDump.h"
 #include "platform/services/Analytics.h"
+#include "world/BuildingComponent.h"
+#include "world/LevelComponent.h"
 
 #include <algorithm>
 #include <string>

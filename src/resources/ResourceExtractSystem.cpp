@@ -2,7 +2,6 @@
 
 #include "data/signals/SignalRegistry.h"
 #include "framework/Bootstrap.h"
-#include "level/components/ResourceComponent.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -15,10 +14,11 @@
 #include "platform/services/Random.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Text.h"
-#include "player/components/AttackableComponent.h"
-#include "player/components/PlayerComponent.h"
-#include "player/components/TriggerListenerComponent.h"
 #include "resources/YieldFormula.h"
+#include "world/AttackableComponent.h"
+#include "world/PlayerComponent.h"
+#include "world/ResourceComponent.h"
+#include "world/TriggerListenerComponent.h"
 
 #include <glm/gtc/quaternion.hpp>
 

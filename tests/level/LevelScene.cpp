@@ -1,8 +1,8 @@
 #include "level/LevelScene.h"
 
+#include "app/GameTypes.h"
 #include "framework/PlayerDataInstaller.h"
 #include "framework/SaveExtension.h"
-#include "level/GameTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/core/Errors.h"
 #include "platform/core/ProjectSettingsLoader.h"

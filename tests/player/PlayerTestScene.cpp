@@ -17,6 +17,7 @@
 #include "platform/ui/RegisterUiTypes.h"
 #include "player/PlayerTestLoadingSystem.h"
 #include "player/PlayerTypes.h"
+#include "world/WorldTypes.h"
 
 namespace Ostrel::Testing {
 
@@ -33,6 +34,7 @@ const Platform::TypeRegistry& PlayerTestRegistry()
         Platform::RegisterAnimTypes(r);
         RegisterDataTypes(r);
         RegisterFrameworkTypes(r);
+        RegisterWorldTypes(r);
         RegisterPlayerTypes(r);
         r.Register<PlayerTestLoadingSystem>();
         return r;

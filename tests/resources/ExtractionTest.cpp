@@ -1,13 +1,13 @@
 #include "framework/Bootstrap.h"
 #include "framework/SavedRecord.h"
-#include "level/components/ResourceComponent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/services/HapticPattern.h"
 #include "platform/ui/Text.h"
-#include "player/components/AttackableComponent.h"
 #include "resources/ResourceExtractSystem.h"
 #include "resources/ResourceScene.h"
+#include "world/AttackableComponent.h"
+#include "world/ResourceComponent.h"
 
 #include <gtest/gtest.h>
 

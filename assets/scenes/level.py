@@ -437,12 +437,13 @@ def icon_parts(kind):
 
 
 def offer_button(name, button_type, convert_type, x, colour):
-    label = world_label("Label", [0, 0.85, -0.1], [ui("Holder", (200, 60), children=[
-        ui("Backing", (200, 60), components=[image([0.1, 0.12, 0.16, 0.8])]),
-        ui("In", (80, 56), (-58, 0), components=[text("0", 40)]),
-        ui("Arrow", (40, 56), (0, 0), components=[text(">", 40, GOLD)]),
-        ui("To", (80, 56), (58, 0), components=[text("0", 40, GOLD)]),
-    ])], scale=0.01, size=(200, 60))
+    # Narrower than the 2.2 m between the two offers at the camera's distance, so they never touch.
+    label = world_label("Label", [0, 0.85, -0.1], [ui("Holder", (150, 52), children=[
+        ui("Backing", (150, 52), components=[image([0.1, 0.12, 0.16, 0.8])]),
+        ui("In", (60, 50), (-44, 0), components=[text("0", 36)]),
+        ui("Arrow", (30, 50), (0, 0), components=[text(">", 36, GOLD)]),
+        ui("To", (60, 50), (44, 0), components=[text("0", 36, GOLD)]),
+    ])], scale=0.01, size=(150, 52))
     return obj(name, layer="Button", position=[x, 0.9, 2.1], components=[
         {"type": "WorldSpaceButtonComponent", "buttonType": button_type, "convertType": convert_type},
         box_collider([1.3, 1.0, 0.6], trigger=True),
@@ -454,8 +455,9 @@ def offer_button(name, button_type, convert_type, x, colour):
 
 
 def convert_zone():
-    # Beside the stall, clear of its roof and of the offers' labels.
-    cloud = obj("Cloud", position=[-3.2, 3.4, 1.0], children=[
+    # High behind the stall: seen from the camera it floats over the roof, clear of the offers'
+    # labels and of the way in.
+    cloud = obj("Cloud", position=[0, 5.4, 4.8], children=[
         shape("Puff 0", "sphere", [1, 1, 1], [0, 0, 0], [1.4, 0.9, 1.0], shadows=False),
         shape("Puff 1", "sphere", [1, 1, 1], [-0.6, -0.1, 0], [0.9, 0.7, 0.8], shadows=False),
         shape("Puff 2", "sphere", [1, 1, 1], [0.6, -0.1, 0], [1.0, 0.75, 0.8], shadows=False),
@@ -494,10 +496,10 @@ def upgrade_zone():
             shape("Face", "box", colour, [0, 0, 0], [1.05, 1.0, 0.2]),
             shape("Board", "box", [0.95, 0.92, 0.85], [0, 0.1, -0.11], [0.86, 0.66, 0.03]),
             obj("Icon", position=[0, 0.1, -0.16], children=icon_parts(icon)),
-            world_label("Label", [0, -0.38, -0.2], [ui("Holder", (120, 56), children=[
-                ui("Backing", (120, 56), components=[image([0.1, 0.12, 0.16, 0.8])]),
-                ui("Price", (116, 52), components=[text("0", 40, GOLD)]),
-            ])], scale=0.01, size=(120, 56)),
+            world_label("Label", [0, -0.38, -0.2], [ui("Holder", (92, 50), children=[
+                ui("Backing", (92, 50), components=[image([0.1, 0.12, 0.16, 0.8])]),
+                ui("Price", (90, 48), components=[text("0", 36, GOLD)]),
+            ])], scale=0.01, size=(92, 50)),
         ])
     forge = obj("Forge", position=[0, 0, 4.2], children=[
         shape("Hearth", "box", STONE_DARK, [0, 0.6, 0], [2.2, 1.2, 1.4]),
@@ -522,7 +524,7 @@ def upgrade_zone():
     ], children=[
         obj("Trigger", tag="PlayerUpgradeZone", layer="Trigger",
             components=[box_collider([5.0, 2.0, 4.4], center=(0, 1, 0), trigger=True)]),
-        zone_pad([0.30, 0.56, 0.78], 5.2, 4.6),
+        zone_pad([0.80, 0.42, 0.30], 5.2, 4.6),
         button("Armor Button", "upgradeArmor", -1.95, [0.45, 0.55, 0.85], "armor"),
         button("Sword Button", "upgradeSword", -0.65, [0.85, 0.35, 0.35], "sword"),
         button("Axe Button", "upgradeAxe", 0.65, WOOD, "axe"),
@@ -532,7 +534,7 @@ def upgrade_zone():
             shape("Stone", "cylinder", STONE_LIGHT, [0, 0, 0], [1.4, 0.12, 1.4]),
             shape("Axle", "cylinder", WOOD_DARK, [0, 0, 0], [0.15, 0.4, 0.15]),
         ]),
-        obj("Cloud", position=[3.4, 3.6, 1.2], children=[
+        obj("Cloud", position=[0, 5.8, 6.2], children=[
             shape("Puff 0", "sphere", [1, 1, 1], [0, 0, 0], [1.4, 0.9, 1.0], shadows=False),
             shape("Puff 1", "sphere", [1, 1, 1], [0.65, -0.1, 0], [0.9, 0.7, 0.8], shadows=False),
             shape("Hammer", "box", [0.35, 0.35, 0.4], [0, 0, -0.5], [0.5, 0.2, 0.05], unlit=True, shadows=False),
@@ -619,7 +621,7 @@ CONVERT_ZONES = [
     dict(name="Wood Exchange", pos=(-10, 0, -20), rot=20, resource="wood", button="convertWoodToGold",
          colour=WOOD, pad=[0.92, 0.62, 0.26]),
     dict(name="Stone Exchange", pos=(-2, 0, -25), rot=0, resource="stone", button="convertStonesToGold",
-         colour=STONE, pad=[0.42, 0.52, 0.70]),
+         colour=STONE, pad=[0.64, 0.52, 0.80]),
 ]
 UPGRADE_ZONE = dict(pos=(9, 0, -21), rot=-20)
 PORTAL = dict(pos=(31, 0, 33), rot=200)

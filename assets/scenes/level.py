@@ -491,12 +491,12 @@ def upgrade_zone():
         # A board with the equipment on it and its price on the board's foot, facing the camera.
         return obj(name, layer="Button", position=[x, 0.95, 2.4], components=[
             {"type": "WorldSpaceButtonComponent", "buttonType": kind},
-            box_collider([1.15, 1.1, 0.6], trigger=True),
+            box_collider([1.25, 1.2, 0.6], trigger=True),
         ], children=[
-            shape("Face", "box", colour, [0, 0, 0], [1.05, 1.0, 0.2]),
-            shape("Board", "box", [0.95, 0.92, 0.85], [0, 0.1, -0.11], [0.86, 0.66, 0.03]),
-            obj("Icon", position=[0, 0.1, -0.16], children=icon_parts(icon)),
-            world_label("Label", [0, -0.38, -0.2], [ui("Holder", (92, 50), children=[
+            shape("Face", "box", colour, [0, 0, 0], [1.2, 1.15, 0.2]),
+            shape("Board", "box", [0.95, 0.92, 0.85], [0, 0.12, -0.11], [1.0, 0.8, 0.03]),
+            obj("Icon", position=[0, 0.12, -0.16], scale=1.3, children=icon_parts(icon)),
+            world_label("Label", [0, -0.42, -0.2], [ui("Holder", (92, 50), children=[
                 ui("Backing", (92, 50), components=[image([0.1, 0.12, 0.16, 0.8])]),
                 ui("Price", (90, 48), components=[text("0", 36, GOLD)]),
             ])], scale=0.01, size=(92, 50)),
@@ -534,7 +534,7 @@ def upgrade_zone():
             shape("Stone", "cylinder", STONE_LIGHT, [0, 0, 0], [1.4, 0.12, 1.4]),
             shape("Axle", "cylinder", WOOD_DARK, [0, 0, 0], [0.15, 0.4, 0.15]),
         ]),
-        obj("Cloud", position=[0, 5.8, 6.2], children=[
+        obj("Cloud", position=[0, 4.9, 4.6], children=[
             shape("Puff 0", "sphere", [1, 1, 1], [0, 0, 0], [1.4, 0.9, 1.0], shadows=False),
             shape("Puff 1", "sphere", [1, 1, 1], [0.65, -0.1, 0], [0.9, 0.7, 0.8], shadows=False),
             shape("Hammer", "box", [0.35, 0.35, 0.4], [0, 0, -0.5], [0.5, 0.2, 0.05], unlit=True, shadows=False),

@@ -27,6 +27,7 @@ public:
         v("lookAtTarget", lookAtTarget);
         v("noiseAmplitude", noiseAmplitude);
         v("noiseFrequency", noiseFrequency);
+        v("amplitudeGain", amplitudeGain);
     }
 
     Ref<Transform> target;
@@ -35,6 +36,9 @@ public:
     bool lookAtTarget = false; // false keeps the authored rotation
     float noiseAmplitude = 0.0f; // metres of shake; 0 is still
     float noiseFrequency = 1.0f; // shakes per second
+    // Scales the noise profile above: a profile of a few centimetres with gain 0 at rest, raised
+    // for a moment by game code (a gain of 2.5 is a short, readable shake).
+    float amplitudeGain = 1.0f;
 
     void SetNoise(float amplitude, float frequency)
     {

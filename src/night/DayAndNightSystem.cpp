@@ -6,12 +6,12 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Clock.h"
-#include "platform/loop/Engine.h"
 #include "platform/loop/RoutineScheduler.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/run/StateDump.h"
+#include "platform/core/ServiceRegistry.h"
+#include "platform/run/StateDumpSection.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Joystick.h"
 #include "world/EnemyComponent.h"
@@ -66,26 +66,18 @@ void DayAndNightSystem::OnInit()
 void DayAndNightSystem::OnDestroy()
 {
     if (onChangeDaySignal) onChangeDaySignal->Unsubscribe<&DayAndNightSystem::ChangeDayState>(*this);
-    if (!dumpInstalled) return;
-    if (Platform::Engine* engine = scene().engine())
-        if (auto* dump = engine->services().Find<Platform::StateDump>()) dump->Remove("clock");
 }
 
 void DayAndNightSystem::InstallStateDump()
 {
-    Platform::Engine* engine = scene().engine();
-    if (!engine) return;
-    auto* dump = engine->services().Find<Platform::StateDump>();
-    if (!dump) return;
     Platform::Ref<DayAndNightSystem> self(this);
-    dump->Set("clock", [self]() -> nlohmann::ordered_json {
+    clockDump = Platform::StateDumpSection(services().Get<Platform::StateDump>(), "clock", [self]() -> nlohmann::ordered_json {
         if (!self) return nullptr;
         return {{"timesOfDay", self->timeProgress},
                 {"day", self->player->day},
                 {"timeSpeed", self->player->timeSpeed},
                 {"isDay", self->day}};
     });
-    dumpInstalled = true;
 }
 
 void DayAndNightSystem::OnUpdate() { Step(Platform::Time::deltaTime()); }

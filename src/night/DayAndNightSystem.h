@@ -6,6 +6,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/loop/Routine.h"
+#include "platform/run/StateDumpSection.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
@@ -87,7 +88,7 @@ private:
     int shownSeconds = -1;
     Platform::Ref<Platform::Animator> dayTimeAnimator;
     std::shared_ptr<TimeOfDaySignal> onChangeDaySignal;
-    bool dumpInstalled = false;
+    Platform::StateDumpSection clockDump;
 };
 
 } // namespace Ostrel

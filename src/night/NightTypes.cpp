@@ -2,6 +2,8 @@
 
 #include "night/CameraBillboard.h"
 #include "night/DayAndNightSystem.h"
+#include "night/Enemy.h"
+#include "night/EnemyBullet.h"
 #include "night/EnemiesHealthSystem.h"
 #include "night/EnemyAISystem.h"
 #include "night/EnemyAnimationEventController.h"
@@ -22,6 +24,8 @@ void RegisterNightTypes(Platform::TypeRegistry& registry)
     registry.Register<EnemyAnimationEventController>();
     registry.Register<CameraBillboard>();
     registry.Register<EnemyHp>();
+    registry.Register<Enemy>();
+    registry.Register<EnemyBullet>();
 }
 
 } // namespace Ostrel

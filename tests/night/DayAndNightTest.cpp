@@ -24,10 +24,10 @@ struct RestartCase {
 };
 
 const RestartCase RestartCases[] = {
-    // A start in the day half counts as a dawn; the level's day is 120 s and its night 90 s.
-    {"InTheDayHalfOfDayThreeMakesDayFour", 0.3f, 3, 4, true, "48"},
+    // A start in the day half counts as a dawn; the level's day is 100 s and its night 90 s.
+    {"InTheDayHalfOfDayThreeMakesDayFour", 0.3f, 3, 4, true, "40"},
     {"AtNightKeepsTheDay", 0.7f, 3, 3, false, "54"},
-    {"NewGameIsDayOne", 0.0f, 0, 1, true, "120"},
+    {"NewGameIsDayOne", 0.0f, 0, 1, true, "100"},
 };
 
 class ClockRestart : public ::testing::TestWithParam<RestartCase> {};
@@ -106,9 +106,9 @@ TEST(Clock, TheTimerTurnsRedAtNineTenthsOfTheDay)
     game.Frames(1);
     auto& clock = Bootstrap::GetSystem<DayAndNightSystem>();
     EXPECT_FALSE(clock.TimerRed());
-    game.Seconds(2.5f); // past 0.45: a day half of 120 s runs 0.5 of progress
+    game.Seconds(2.5f); // past 0.45: a day half of 100 s runs 0.5 of progress
     EXPECT_TRUE(clock.TimerRed());
-    EXPECT_EQ(clock.timerText->text, "12"); // 14.4 s at the start, 2.5 s gone
+    EXPECT_EQ(clock.timerText->text, "10"); // 12 s at the start, 2.5 s gone
 }
 
 // A nightfall that wakes no enemy (both first purchases made: the count is -1) leaves the camera

@@ -24,7 +24,7 @@ double Median(std::vector<double> values)
 void NightFrames(benchmark::State& state, int extra)
 {
     NightLevel level;
-    level.Frames(3);    // nightfall
+    while (!level.Night()) level.Frame();
     level.Extra(extra); // before the 1.3 s wake-up, so they start walking with the rest
     level.Frames(100);  // everyone driven
     std::vector<double> plain;
@@ -53,7 +53,8 @@ void BM_NightfallFrame(benchmark::State& state)
     std::vector<double> micros;
     for (auto _ : state) {
         state.PauseTiming();
-        NightLevel level(0.49999f);
+        NightLevel level(0.4999f);
+        while (!level.NightfallNext()) level.Frame();
         state.ResumeTiming();
         const auto start = Clock::now();
         level.Frame();

@@ -8,6 +8,7 @@
 #include "framework/Bootstrap.h"
 #include "framework/PlayerDataInstaller.h"
 #include "framework/SaveExtension.h"
+#include "night/DayAndNightSystem.h"
 #include "night/EnemyAISystem.h"
 #include "night/EnemySpawnSystem.h"
 #include "platform/core/Scene.h"
@@ -59,6 +60,12 @@ public:
     {
         const auto& ai = Bootstrap::GetSystem<EnemyAISystem>();
         return !Bootstrap::GameDataRecord().enemiesAI.empty() && ai.timeToCheck - FrameTime <= 0.0f;
+    }
+    // Whether the next frame is the one of nightfall.
+    bool NightfallNext() const
+    {
+        const auto& clock = Bootstrap::GetSystem<DayAndNightSystem>();
+        return clock.IsDay() && clock.TimeProgress() + FrameTime / (2.0f * clock.HalfLength(true)) >= 0.5f;
     }
     std::size_t Driven() const { return Bootstrap::GameDataRecord().enemiesAI.size(); }
     bool Night() const { return !Bootstrap::PlayerDataRecord().level->stoneEnemies.empty() ||

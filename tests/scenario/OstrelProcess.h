@@ -15,6 +15,10 @@ struct ProcessResult {
 };
 
 ProcessResult RunOstrelProcess(const std::vector<std::string>& args, const std::filesystem::path& workFolder);
+// The same in a window: on $DISPLAY, else under xvfb-run. WindowSkipReason says why it cannot run
+// here (empty when it can).
+ProcessResult RunOstrelInWindow(const std::vector<std::string>& args, const std::filesystem::path& workFolder);
+std::string WindowSkipReason();
 
 // The same program started without waiting for it, for a test that stops it the hard way.
 class RunningOstrel {

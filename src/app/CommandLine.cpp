@@ -50,11 +50,12 @@ std::string UsageText()
            "         --seed N                        random seed (default 1 headless, time-based in a window)\n"
            "         --save-dir DIR                  data folder (default: the user's data folder)\n"
            "         --dump-state FILE               at the end of the run, write the game state as JSON\n"
-           "         --screenshot FILE --at S        at game time S, write the frame as PNG, then exit\n"
+           "         --screenshot FILE --at S        at run time S, write the frame as PNG, then exit\n"
            "         --size WxH                      window or screenshot size (default 1280x720)\n"
            "         --scene FILE                    play this scene file instead of the project's first scene\n"
            "         --stats                         at the end, print frames, frame rate and start-up time\n"
            "         --uncapped                      no vsync and no 60 FPS cap (for measuring)\n"
+           "         --cheats                        show the development controls (resource grants)\n"
            "  ostrel save show [--save-dir DIR]      print the stored record as indented JSON\n"
            "  ostrel save reset [--save-dir DIR]     delete the store (the same as a new game)\n"
            "  ostrel --help | --version\n";
@@ -148,6 +149,8 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
             options.stats = true;
         } else if (arg == "--uncapped") {
             options.uncapped = true;
+        } else if (arg == "--cheats") {
+            options.cheats = true;
         } else if (arg == "save") {
             return fail("save must come first: ostrel save show|reset [--save-dir DIR]");
         } else {

@@ -5,6 +5,7 @@
 #include "level/LevelTypes.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "player/PlayerTypes.h"
+#include "progression/RunTypes.h"
 #include "resources/ResourcesTypes.h"
 #include "world/WorldTypes.h"
 
@@ -18,6 +19,7 @@ void RegisterGameTypes(Platform::TypeRegistry& registry)
     RegisterLevelTypes(registry);
     RegisterPlayerTypes(registry);
     RegisterResourcesTypes(registry);
+    RegisterRunTypes(registry);
 }
 
 } // namespace Ostrel

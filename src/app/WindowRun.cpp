@@ -104,7 +104,7 @@ int RunWindowed(RunContext& context)
         context.stats.drawCalls = renderer.backend().LastStats().drawCalls;
         context.stats.triangles = renderer.backend().LastStats().triangles;
 
-        if (screenshotRun && engine.clock().time + 1e-9 >= options.screenshotAt) {
+        if (screenshotRun && engine.clock().runTime + 1e-9 >= options.screenshotAt) {
             auto pixels = Platform::GlBackend::ReadPixels(drawable.x, drawable.y);
             if (!Platform::WritePng(*options.screenshot, drawable.x, drawable.y, pixels))
                 throw Platform::EngineError("cannot write the screenshot " + options.screenshot->string());
@@ -117,7 +117,7 @@ int RunWindowed(RunContext& context)
         session.analytics().FlushIfDue(engine.clock().unscaledTime);
         if (session.control().quitRequested()) running = false;
         if (options.frames && context.stats.frames >= *options.frames) running = false;
-        if (options.seconds && engine.clock().time + 1e-9 >= *options.seconds) running = false;
+        if (options.seconds && engine.clock().runTime + 1e-9 >= *options.seconds) running = false;
 
         // Vsync does the waiting where the driver has it; the cap covers drivers that ignore it.
         if (!options.uncapped && !screenshotRun) {

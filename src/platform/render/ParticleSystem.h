@@ -48,6 +48,7 @@ public:
         v("mesh", mesh);
         v("unlit", unlit);
         v("seed", seed);
+        v("unscaledTime", unscaledTime);
     }
 
     bool playOnAwake = true;
@@ -66,6 +67,7 @@ public:
     int maxParticles = 256;
     std::string mesh = "box";
     bool unlit = false;
+    bool unscaledTime = false; // runs on real time: an effect that plays over a stopped world
     unsigned seed = 1;        // the same seed gives the same particles (repeatable headless runs); read by Play()
 
     void Play();

@@ -23,12 +23,24 @@ public:
     void Remove(const std::string& key);
     bool Has(const std::string& key) const;
 
+    // A named share of one key that several systems fill (each its own entries of "objects"): an
+    // array part is appended to the key's array, an object part merged into its object. Parts go
+    // in after every whole-key contributor, so a system that sets the whole key never drops them.
+    // The same key and part name replaces the earlier contributor.
+    void SetPart(std::string key, std::string part, Contributor contributor);
+    void RemovePart(const std::string& key, const std::string& part);
+
     // `base` with every contributor applied in order. A contributor that throws is logged and
     // its key keeps the base value, so one broken part never costs the whole dump.
     nlohmann::ordered_json Build(nlohmann::ordered_json base) const;
 
 private:
-    std::vector<std::pair<std::string, Contributor>> contributors;
+    struct Entry {
+        std::string key;
+        std::string part; // empty for a whole-key contributor
+        Contributor contributor;
+    };
+    std::vector<Entry> contributors;
 };
 
 } // namespace Ostrel::Platform

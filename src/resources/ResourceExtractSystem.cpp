@@ -61,24 +61,16 @@ void ResourceExtractSystem::OnInit()
 
     CheckWeaponDamages();
 
-    if (Platform::Engine* engine = scene().engine()) {
-        if (auto* dump = engine->services().Find<Platform::StateDump>()) {
-            Platform::Ref<ResourceExtractSystem> self(this);
-            dump->Set("extraction", [self]() -> nlohmann::ordered_json {
-                if (!self) return nullptr;
-                return {{"piecesAlive", self->PiecesAlive()}};
-            });
-            dumpInstalled = true;
-        }
-    }
+    Platform::Ref<ResourceExtractSystem> self(this);
+    extractionDump = Platform::StateDumpSection(services().Get<Platform::StateDump>(), "extraction", [self]() -> nlohmann::ordered_json {
+        if (!self) return nullptr;
+        return {{"piecesAlive", self->PiecesAlive()}};
+    });
 }
 
 void ResourceExtractSystem::OnDestroy()
 {
     if (extractResourceSignal) extractResourceSignal->Unsubscribe<&ResourceExtractSystem::ExtractResourceInEnemy>(*this);
-    if (!dumpInstalled) return;
-    if (Platform::Engine* engine = scene().engine())
-        if (auto* dump = engine->services().Find<Platform::StateDump>()) dump->Remove("extraction");
 }
 
 void ResourceExtractSystem::WeaponEnterColliderCheck(Platform::Transform& other)
@@ -232,10 +224,7 @@ void ResourceExtractSystem::SpawnPieces(int count, glm::vec3 pos, EResources res
 
 int ResourceExtractSystem::RandomDirection()
 {
-    Platform::Engine* engine = scene().engine();
-    if (auto* random = engine ? engine->services().Find<Platform::Random>() : nullptr) return random->Range(-1, 2);
-    static Platform::Random fallback(1); // bare scenes in tools and tests
-    return fallback.Range(-1, 2);
+    return services().Get<Platform::Random>().Range(-1, 2);
 }
 
 void ResourceExtractSystem::CreateResourcePart(glm::vec3 pos, EResources resType)

@@ -14,6 +14,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/loop/Routine.h"
+#include "platform/run/StateDumpSection.h"
 
 #include <glm/glm.hpp>
 
@@ -92,7 +93,7 @@ private:
     std::shared_ptr<HapticSignal> hapticSignal;
     std::vector<Platform::Ref<Platform::SceneObject>> pieces;
     std::unordered_map<Platform::Handle, glm::vec3, Platform::HandleHash> restScales; // by node transform
-    bool dumpInstalled = false;
+    Platform::StateDumpSection extractionDump; // --dump-state "extraction"
 };
 
 } // namespace Ostrel

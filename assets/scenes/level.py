@@ -563,10 +563,9 @@ def cheat_panel():
 
 
 def progression_systems():
-    arrows = [f"/Level/Tutorial Arrows/Arrow {i}" for i in range(3)]
     return obj("ProgressionSystems", children=[
-        obj("TutorSystem", components=[{"type": "TutorSystem", "tutorArrows": arrows}]),
-        obj("PortalSystem", components=[{"type": "PortalSystem", "playerAnimator": "/Player/Model:Animator"}]),
+        obj("TutorSystem", components=[{"type": "TutorSystem"}]),
+        obj("PortalSystem", components=[{"type": "PortalSystem"}]),
         obj("CheatSystem", components=[{"type": "CheatSystem", "cheatPanel": "../Cheat Panel",
                                         "grantButtons": "../Cheat Panel/Grants",
                                         "cheatButton": "../Cheat Panel/Cheat:Button",
@@ -587,9 +586,21 @@ def visibility_systems():
             "raycastTargetsIgnore": layer_mask("Default", "Player", "Building", "Resource", "Obstacle"),
             "allLayers": ALL_LAYERS, "allLayersNoPlayer": ALL_LAYERS & ~player, "nothingLayers": 0,
             "hiddenMat": {"color": [0.45, 0.85, 1.0, 0.5], "emission": [0.15, 0.35, 0.5, 1.0], "unlit": True},
-            "mesh": "/Player/Model", "playerCam": "/Main Camera/Player Camera:Camera",
-            "mainCam": "/Main Camera:Camera", "timeToEnableDisable": 0.3}]),
+            "timeToEnableDisable": 0.3}]),
     ])
+
+
+def progression_instance():
+    """The scene's objects the progression systems point at (a template cannot name them)."""
+    return {"instance": "systems/ProgressionSystems", "overrides": {
+        "TutorSystem:TutorSystem": {"tutorArrows": [f"/Level/Tutorial Arrows/Arrow {i}" for i in range(3)]},
+        "PortalSystem:PortalSystem": {"playerAnimator": "/Player/Model:Animator"}}}
+
+
+def visibility_instance():
+    return {"instance": "systems/VisibilitySystems", "overrides": {
+        "PlayerVisibleSystem:PlayerVisibleSystem": {
+            "mesh": "/Player/Model", "playerCam": "/Main Camera/Player Camera:Camera", "mainCam": "/Main Camera:Camera"}}}
 
 
 TEMPLATE_FILES = {
@@ -974,8 +985,8 @@ def states():
                     "wood": "template:TreePine", "stone": "template:Rock",
                     "woodSpawnPoints": [f"/Level/Regrow Spots/Wood Spot {i}" for i in range(len(REGROW_WOOD))],
                     "stoneSpawnPoints": [f"/Level/Regrow Spots/Stone Spot {i}" for i in range(len(REGROW_STONE))]}}},
-            {"instance": "systems/ProgressionSystems"},
-            {"instance": "systems/VisibilitySystems"},
+            progression_instance(),
+            visibility_instance(),
         ]),
         obj("Settings", components=[{"type": "GameStateComponent", "id": "Settings"}]),
         obj("Finish", components=[{"type": "GameStateComponent", "id": "Finish"}], children=[
@@ -1010,7 +1021,7 @@ def level(groups, fences, towers, zones, paths, exchanges):
     portal_place = {"instance": "Portal", "name": "Portal", "transform": transform(PORTAL["pos"], [0, PORTAL["rot"], 0])}
     arrows = [
         {"instance": "TutorArrow", "name": "Arrow 0",
-         "transform": transform([START_TREES[0][0], 6.2, START_TREES[0][1]])},
+         "transform": transform([START_TREES[0][0], 5.7, START_TREES[0][1]])},
         {"instance": "TutorArrow", "name": "Arrow 1", "transform": transform([TOWERS[0]["pos"][0], 5.4, TOWERS[0]["pos"][2]])},
         {"instance": "TutorArrow", "name": "Arrow 2", "transform": transform([FENCES[0]["pos"][0], 3.6, FENCES[0]["pos"][2] - 2.7])},
     ]

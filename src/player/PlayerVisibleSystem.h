@@ -4,14 +4,11 @@
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/SubtreeMaterialOverride.h"
 
 #include <string>
-
-namespace Ostrel::Platform {
-class Camera;
-}
 
 namespace Ostrel {
 

@@ -5,7 +5,7 @@
 #include "framework/DevelopmentMode.h"
 #include "platform/core/Scene.h"
 #include "platform/loop/Clock.h"
-#include "platform/loop/Engine.h"
+#include "platform/core/ServiceRegistry.h"
 #include "platform/ui/Button.h"
 
 namespace Ostrel {
@@ -26,9 +26,8 @@ void Wire(const Platform::Ref<Platform::Button>& button, CheatSystem& system, vo
 void CheatSystem::OnInit()
 {
     refreshResourcesSignal = SignalRegistry::Get<RefreshResourcesSignal>();
-    Platform::Engine* engine = scene().engine();
-    const DevelopmentMode* mode = engine ? engine->services().Find<DevelopmentMode>() : nullptr;
-    cheatsOn = mode && mode->cheats;
+    // A normal game installs no development mode at all.
+    cheatsOn = services().IsInstalled<DevelopmentMode>() && services().Get<DevelopmentMode>().cheats;
     if (cheatPanel) cheatPanel->SetActive(cheatsOn);
     if (!cheatsOn) return;
     Wire(cheatButton, *this, &CheatSystem::ClickButton);

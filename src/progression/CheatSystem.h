@@ -3,13 +3,10 @@
 #include "data/signals/RefreshResourcesSignal.h"
 #include "framework/GameSystem.h"
 #include "platform/core/Ref.h"
+#include "platform/ui/Button.h"
 #include "platform/core/SceneObject.h"
 
 #include <memory>
-
-namespace Ostrel::Platform {
-class Button;
-}
 
 namespace Ostrel {
 

@@ -2,12 +2,9 @@
 
 #include "framework/GameUIScreen.h"
 #include "platform/core/Ref.h"
+#include "platform/ui/Text.h"
 
 #include <vector>
-
-namespace Ostrel::Platform {
-class Text;
-}
 
 namespace Ostrel {
 

@@ -3,6 +3,7 @@
 #include "framework/Bootstrap.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Scene.h"
+#include "platform/core/ServiceRegistry.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/services/Analytics.h"
@@ -33,9 +34,7 @@ void FinishSystem::OnStateEnter()
 
 void FinishSystem::Continue()
 {
-    Platform::Engine* engine = scene().engine();
-    if (engine)
-        if (auto* analytics = engine->services().Find<Platform::Analytics>()) analytics->DesignEvent("Continue Game", 0.0f);
+    services().Get<Platform::Analytics>().DesignEvent("Continue Game", 0.0f);
     if (game->finishFx) game->finishFx->Stop();
     scene().Module<WorldPause>().Resume();
     Bootstrap::ChangeGameState(GameStateID::Game);
@@ -45,12 +44,11 @@ void FinishSystem::NewGame()
 {
     Platform::Engine* engine = scene().engine();
     if (!engine) throw Platform::EngineError(Path() + ": a new game needs a running engine to load the first scene");
-    if (auto* analytics = engine->services().Find<Platform::Analytics>())
-        analytics->ProgressEvent(Platform::ProgressKind::LevelCompleted);
+    services().Get<Platform::Analytics>().ProgressEvent(Platform::ProgressKind::LevelCompleted);
     // From the wipe until the first scene has started again nothing may write the old record back
     // (a piece landing or a hit later in this frame, a teardown that saves).
     Bootstrap::SaveEvent().Clear();
-    engine->services().Get<Platform::KeyValueStore>().DeleteAll();
+    services().Get<Platform::KeyValueStore>().DeleteAll();
     engine->LoadScene(FirstSceneIndex);
 }
 

@@ -2,11 +2,8 @@
 
 #include "framework/GameSystemWithScreen.h"
 #include "platform/core/Ref.h"
+#include "platform/ui/Button.h"
 #include "progression/FinishScreen.h"
-
-namespace Ostrel::Platform {
-class Button;
-}
 
 namespace Ostrel {
 

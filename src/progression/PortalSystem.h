@@ -2,14 +2,12 @@
 
 #include "framework/GameSystem.h"
 #include "platform/core/Ref.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Transform.h"
+#include "platform/run/StateDumpSection.h"
 #include "world/TriggerZoneEvent.h"
 
 #include <string>
-
-namespace Ostrel::Platform {
-class Animator;
-}
 
 namespace Ostrel {
 
@@ -36,7 +34,7 @@ public:
 private:
     TriggerZoneEvent::SubscriptionId subscription{};
     bool subscribed = false;
-    bool dumpInstalled = false;
+    Platform::StateDumpSection portalDump; // --dump-state: the portal, under "objects"
     Platform::Ref<Platform::Transform> portal;
 };
 

@@ -5,23 +5,13 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
-#include "platform/loop/Engine.h"
-#include "platform/run/StateDump.h"
+#include "platform/core/ServiceRegistry.h"
 #include "platform/services/Analytics.h"
 #include "platform/tween/TweenManager.h"
 
 namespace Ostrel {
 
 namespace {
-
-constexpr const char* DumpKey = "objects";
-constexpr const char* DumpPart = "tutorArrow";
-
-Platform::Analytics* AnalyticsOf(Platform::Scene& scene)
-{
-    Platform::Engine* engine = scene.engine();
-    return engine ? engine->services().Find<Platform::Analytics>() : nullptr;
-}
 
 } // namespace
 
@@ -39,21 +29,16 @@ void TutorSystem::OnInit()
         endPos.push_back(at - glm::vec3(0.0f, BobDrop, 0.0f));
     }
 
-    if (Platform::Engine* engine = scene().engine()) {
-        if (auto* dump = engine->services().Find<Platform::StateDump>()) {
-            Platform::Ref<TutorSystem> self(this);
-            dump->SetPart(DumpKey, DumpPart, [self]() -> nlohmann::ordered_json {
-                nlohmann::ordered_json list = nlohmann::ordered_json::array();
-                const Platform::Transform* arrow = self ? self->ShownArrow() : nullptr;
-                if (!arrow) return list;
-                // Where the arrow stands at rest, not wherever its bob is this frame.
-                const glm::vec3 p = self->startPos[static_cast<std::size_t>(self->player->tutorState)];
-                list.push_back({{"kind", "tutorArrow"}, {"step", self->player->tutorState}, {"position", {p.x, p.y, p.z}}});
-                return list;
-            });
-            dumpInstalled = true;
-        }
-    }
+    Platform::Ref<TutorSystem> self(this);
+    arrowDump = Platform::StateDumpSection(services().Get<Platform::StateDump>(), "objects/tutorArrow", [self]() -> nlohmann::ordered_json {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        const Platform::Transform* arrow = self ? self->ShownArrow() : nullptr;
+        if (!arrow) return list;
+        // Where the arrow stands at rest, not wherever its bob is this frame.
+        const glm::vec3 p = self->startPos[static_cast<std::size_t>(self->player->tutorState)];
+        list.push_back({{"kind", "tutorArrow"}, {"step", self->player->tutorState}, {"position", {p.x, p.y, p.z}}});
+        return list;
+    });
 
     if (!player->tutor) return;
     ReportStepStarted();
@@ -73,8 +58,7 @@ Platform::Transform* TutorSystem::ShownArrow() const
 
 void TutorSystem::ReportStepStarted() const
 {
-    if (auto* analytics = AnalyticsOf(scene()))
-        analytics->ProgressEvent(Platform::ProgressKind::TutorialStepStarted, player->tutorState);
+    services().Get<Platform::Analytics>().ProgressEvent(Platform::ProgressKind::TutorialStepStarted, player->tutorState);
 }
 
 void TutorSystem::MoveArrow(Platform::Transform& arrow)
@@ -122,18 +106,13 @@ void TutorSystem::NextStep(int state)
         KillAndHide(ShownArrow());
         player->tutor = false;
     }
-    if (state == arrows)
-        if (auto* analytics = AnalyticsOf(scene()))
-            analytics->ProgressEvent(Platform::ProgressKind::TutorialStepCompleted, state);
+    if (state == arrows) services().Get<Platform::Analytics>().ProgressEvent(Platform::ProgressKind::TutorialStepCompleted, state);
     Bootstrap::SaveGame();
 }
 
 void TutorSystem::OnDestroy()
 {
     if (tutorChangeStateSignal) tutorChangeStateSignal->Unsubscribe<&TutorSystem::NextStep>(*this);
-    if (!dumpInstalled) return;
-    if (Platform::Engine* engine = scene().engine())
-        if (auto* dump = engine->services().Find<Platform::StateDump>()) dump->RemovePart(DumpKey, DumpPart);
 }
 
 } // namespace Ostrel

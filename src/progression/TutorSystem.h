@@ -4,6 +4,7 @@
 #include "framework/GameSystem.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
+#include "platform/run/StateDumpSection.h"
 
 #include <glm/glm.hpp>
 
@@ -46,7 +47,7 @@ private:
     void ReportStepStarted() const;
 
     std::shared_ptr<TutorChangeStateSignal> tutorChangeStateSignal;
-    bool dumpInstalled = false;
+    Platform::StateDumpSection arrowDump; // --dump-state: the arrow shown, under "objects"
 };
 
 } // namespace Ostrel

@@ -127,11 +127,13 @@ TEST(TutorArrow, BobsOneUnitDownAndBackEverySecondUntilTheTutorialEnds)
     const glm::vec3 top = tutor.startPos[0];
     EXPECT_FLOAT_EQ(tutor.endPos[0].y, top.y - 1.0f);
 
-    s.Seconds(0.5f);
-    EXPECT_NEAR(arrow.position().y, top.y - 1.0f, 0.05f) << "at the bottom of the bob";
-    EXPECT_NEAR(arrow.localScale().z, 1.3f, 0.02f);
-    s.Seconds(0.5f);
-    EXPECT_NEAR(arrow.position().y, top.y, 0.05f) << "back at the top";
+    // The bob starts with the first frame of play: half a second on, the arrow is at the bottom.
+    s.Frames(29);
+    EXPECT_NEAR(arrow.position().y, top.y - 1.0f, 0.01f) << "at the bottom of the bob";
+    EXPECT_NEAR(arrow.localScale().z, 1.3f, 0.01f);
+    s.Frames(30);
+    EXPECT_NEAR(arrow.position().y, top.y, 0.01f) << "back at the top";
+    EXPECT_NEAR(arrow.localScale().z, 1.0f, 0.01f);
     s.Seconds(4.25f);
     EXPECT_LT(arrow.position().y, top.y - 0.1f) << "still bobbing, on its way down the sixth time";
     EXPECT_GT(arrow.position().y, top.y - 0.9f);

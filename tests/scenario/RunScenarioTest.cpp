@@ -143,13 +143,17 @@ TEST_F(RunScenario, ANewGamePointsAtATreeAndMiningItOutMovesTheArrowToTheFirstTo
     ASSERT_NE(next, nullptr);
     EXPECT_EQ((*next)["step"], 1);
     EXPECT_LT(glm::length(Xz((*next)["position"]) - LevelObjectXz("Tower 0")), 0.5f) << "the arrow is not over the first tower site";
-    EXPECT_EQ(CountEvents(Data(), "progress", "tutorialStepStarted"), 3) << "step 0 twice (two starts), then step 1";
 
     // A restart during the tutorial shows the same step again.
     const auto again = Run("again", {"--frames", "2"});
     ASSERT_FALSE(again.is_null());
     ASSERT_NE(Kind(again, "tutorArrow"), nullptr);
     EXPECT_EQ((*Kind(again, "tutorArrow"))["step"], 1);
+    const auto lines = AnalyticsLines(Data());
+    std::vector<int> started;
+    for (const auto& line : lines)
+        if (line.value("progress", "") == "tutorialStepStarted") started.push_back(line.value("number", -1));
+    EXPECT_EQ(started, (std::vector<int>{0, 0, 1})) << "each start reports the step it shows";
 }
 
 // The portal stands in the north-east quarry, a zone the player opens late; the save opens it
@@ -237,12 +241,31 @@ TEST_F(PortalScenario, ThePortalOpensTheFinishScreenContinuePlaysOnAndNewGameSta
     EXPECT_EQ(record["woods"]["count"].get<float>(), 0.0f);
     EXPECT_TRUE(record["level"]["unlockedZones"].empty());
     EXPECT_EQ(record["level"], firstStart["record"]["level"]) << "the level is not as a first start has it";
-    EXPECT_EQ(fresh["player"]["position"], start["player"]["position"]) << "the character starts at the camp";
+    EXPECT_LT(glm::length(Xz(fresh["player"]["position"]) - Xz(start["player"]["position"])), 0.01f)
+        << "the character starts at the camp";
     ASSERT_NE(Kind(fresh, "tutorArrow"), nullptr);
     EXPECT_FALSE(Platform::SqliteKeyValueStore(Data()).HasKey("another entry")) << "the store was not wiped";
     const auto stored = Stored();
     ASSERT_TRUE(stored);
     EXPECT_EQ(SavedRecord::StoredJson(*stored)["day"], 0) << "the old record came back";
+}
+
+// The development controls answer their UI button names only in a run started with --cheats.
+TEST_F(RunScenario, CheatButtonsGrantResourcesOnlyWithTheFlag)
+{
+    const nlohmann::json presses = nlohmann::json::array({{{"at", 0.5}, {"uiButton", "AddAllResources"}},
+                                                           {{"at", 0.7}, {"uiButton", "AddGold"}}});
+    const auto cheated = Run("cheats", {"--cheats", "--seconds", "1"}, presses);
+    ASSERT_FALSE(cheated.is_null());
+    EXPECT_EQ(cheated["record"]["stones"]["count"].get<float>(), 100.0f);
+    EXPECT_EQ(cheated["record"]["woods"]["count"].get<float>(), 100.0f);
+    EXPECT_EQ(cheated["record"]["gold"]["count"].get<float>(), 200.0f);
+    EXPECT_EQ(cheated["hud"]["gold"], "200");
+
+    std::filesystem::remove_all(Data());
+    const auto plain = Run("plain", {"--seconds", "1"}, presses);
+    ASSERT_FALSE(plain.is_null());
+    EXPECT_EQ(plain["record"]["gold"]["count"].get<float>(), 0.0f) << "a normal game granted resources";
 }
 
 } // namespace

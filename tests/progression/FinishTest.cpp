@@ -115,11 +115,13 @@ TEST(Portal, AStickHeldThroughTheScreenWalksWithItsAnimationAfterContinue)
     s.Frames(10);
     ASSERT_TRUE(s.Get<Platform::Animator>("/Player/Model").GetBool("IsMoving"));
     EnterPortal(s);
-    s.Get<Platform::Button>(ContinuePath).Click();
-    // The portal took the stick; the finger lifts and presses again.
+    // The portal took the stick; under the screen the key is let go and pressed again.
     Stick(s, {0.0f, 0.0f});
     s.Frames(1);
     Stick(s, {0.0f, 1.0f});
+    s.Frames(1);
+    ASSERT_NE(s.Get<Platform::Joystick>("/UI/Joystick Canvas/Joystick").Direction(), glm::vec2(0.0f));
+    s.Get<Platform::Button>(ContinuePath).Click();
     s.Frames(6);
     EXPECT_TRUE(s.Get<Platform::Animator>("/Player/Model").GetBool("IsMoving"))
         << "the character walks without its walk animation";

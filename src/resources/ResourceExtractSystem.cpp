@@ -126,7 +126,7 @@ void ResourceExtractSystem::ExtractResource(ResourceComponent& res, const Player
     if (count != 0) {
         SetActiveIfAlive(res.resourceCountIndicator, true);
         if (res.countIndiactorText) res.countIndiactorText->SetText("+" + std::to_string(count));
-        Platform::StartRoutine(*this, TimeToDisableCountIndicator(res.resourceCountIndicator));
+        HideCountLabelLater(res.resourceCountIndicator);
     }
     Bootstrap::SaveGame();
 }
@@ -305,9 +305,21 @@ Platform::Routine ResourceExtractSystem::TimeToDestroyResource(Platform::Ref<Pla
     });
 }
 
+void ResourceExtractSystem::HideCountLabelLater(const Platform::Ref<Platform::SceneObject>& label)
+{
+    if (!label) return;
+    // Swings come about as often as the label shows; an older hit's hide would blank the label the
+    // frame after the newer hit showed it, so each hit takes over the hide of the one before.
+    const Platform::Handle key = label->GetHandle();
+    if (auto pending = countLabelHides.find(key); pending != countLabelHides.end())
+        Platform::StopRoutine(*this, pending->second);
+    countLabelHides[key] = Platform::StartRoutine(*this, TimeToDisableCountIndicator(label));
+}
+
 Platform::Routine ResourceExtractSystem::TimeToDisableCountIndicator(Platform::Ref<Platform::SceneObject> label)
 {
     co_await Platform::WaitForSeconds{CountLabelTime};
+    if (label) countLabelHides.erase(label->GetHandle());
     SetActiveIfAlive(label, false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/Scene.h"
+#include "platform/core/ServiceRegistry.h"
 #include "platform/loop/Clock.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -25,6 +26,12 @@ void PlayerVisibleSystem::OnInit()
     playerCam->projectionSource = mainCam.Get();
     // The overlay camera picks the character by layer, so every part of the model carries it.
     mesh->SetLayerRecursively(std::countr_zero(playerLayer));
+
+    Platform::Ref<PlayerVisibleSystem> self(this);
+    lookDump = Platform::StateDumpSection(services().Get<Platform::StateDump>(), "player/seeThrough", [self]() -> nlohmann::ordered_json {
+        if (!self) return nullptr;
+        return {{"seeThrough", self->active}};
+    });
 }
 
 void PlayerVisibleSystem::OnUpdate() { ReleaseRay(); }

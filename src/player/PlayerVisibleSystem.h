@@ -7,6 +7,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/SubtreeMaterialOverride.h"
+#include "platform/run/StateDumpSection.h"
 
 #include <string>
 
@@ -66,6 +67,7 @@ public:
 
 private:
     Platform::SubtreeMaterialOverride look;
+    Platform::StateDumpSection lookDump; // --dump-state: "seeThrough" in "player"
 };
 
 } // namespace Ostrel

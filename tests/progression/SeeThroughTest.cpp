@@ -70,6 +70,8 @@ TEST(SeeThroughLook, DrawsTheWholeModelInTheHiddenLookOnTheOverlayAndGivesEachPa
     s.Object("/Level/Wall").SetActive(true);
     s.Seconds(0.4f);
     ASSERT_TRUE(system.active);
+    EXPECT_EQ(s.stateDump().Build({{"player", {{"alive", true}}}})["player"],
+              (nlohmann::ordered_json{{"alive", true}, {"seeThrough", true}}));
     EXPECT_EQ(overlay.cullingMask, system.playerLayer);
     EXPECT_EQ(main.cullingMask & system.playerLayer, 0u) << "the main camera still draws the character";
     for (const auto* r : renderers) {

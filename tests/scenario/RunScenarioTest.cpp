@@ -173,6 +173,7 @@ protected:
         record.level->unlockedZones.push_back(QuarryZone);
         record.woods->count = 23.0f;
         record.day = 2;
+        record.timeSpeed = 1.0f; // past the first night: no nightfall show takes the stick on the way
         record.tutor = false;
         Platform::SqliteKeyValueStore store(Data());
         SaveExtension::Save(store, record, PlayerDataInstaller::saveKey);
@@ -195,6 +196,13 @@ protected:
         }
         arrival = when;
         return timeline;
+    }
+
+    static nlohmann::ordered_json WithoutClock(const std::string& stored)
+    {
+        nlohmann::ordered_json record = SavedRecord::StoredJson(stored);
+        for (const char* field : {"day", "timesOfDay", "timeSpeed"}) record.erase(field);
+        return record;
     }
 
     static constexpr int QuarryZone = 1;
@@ -222,8 +230,9 @@ TEST_F(PortalScenario, ThePortalOpensTheFinishScreenContinuePlaysOnAndNewGameSta
     ASSERT_FALSE(continued.is_null());
     EXPECT_EQ(continued["state"], "Game");
     EXPECT_EQ(CountEvents(Data(), "event", "Continue Game"), 1);
-    EXPECT_EQ(Stored(), before) << "Continue changed the saved record";
-    EXPECT_EQ(continued["record"]["day"], 2);
+    // The clock runs on during the walk of the second run, so only its fields may differ.
+    EXPECT_EQ(WithoutClock(*Stored()), WithoutClock(*before)) << "Continue changed the saved record";
+    EXPECT_GE(continued["record"]["day"].get<int>(), 2);
     EXPECT_EQ(continued["record"]["woods"]["count"].get<float>(), 23.0f);
 
     Platform::SqliteKeyValueStore(Data()).SetString("another entry", "kept by nothing");
@@ -237,7 +246,7 @@ TEST_F(PortalScenario, ThePortalOpensTheFinishScreenContinuePlaysOnAndNewGameSta
     const auto& record = fresh["record"];
     EXPECT_TRUE(record["tutor"].get<bool>()) << "a new game starts in the tutorial";
     EXPECT_EQ(record["tutorState"], 0);
-    EXPECT_EQ(record["day"], 0);
+    EXPECT_LE(record["day"].get<int>(), 1) << "a new game is on its first day";
     EXPECT_EQ(record["woods"]["count"].get<float>(), 0.0f);
     EXPECT_TRUE(record["level"]["unlockedZones"].empty());
     EXPECT_EQ(record["level"], firstStart["record"]["level"]) << "the level is not as a first start has it";
@@ -247,7 +256,8 @@ TEST_F(PortalScenario, ThePortalOpensTheFinishScreenContinuePlaysOnAndNewGameSta
     EXPECT_FALSE(Platform::SqliteKeyValueStore(Data()).HasKey("another entry")) << "the store was not wiped";
     const auto stored = Stored();
     ASSERT_TRUE(stored);
-    EXPECT_EQ(SavedRecord::StoredJson(*stored)["day"], 0) << "the old record came back";
+    EXPECT_LE(SavedRecord::StoredJson(*stored)["day"].get<int>(), 1) << "the old record came back";
+    EXPECT_EQ(SavedRecord::StoredJson(*stored)["woods"]["count"], 0.0) << "the old record came back";
 }
 
 // The development controls answer their UI button names only in a run started with --cheats.

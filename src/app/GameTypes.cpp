@@ -1,4 +1,4 @@
-#include "level/GameTypes.h"
+#include "app/GameTypes.h"
 
 #include "data/DataTypes.h"
 #include "framework/FrameworkTypes.h"
@@ -6,6 +6,7 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "player/PlayerTypes.h"
 #include "resources/ResourcesTypes.h"
+#include "world/WorldTypes.h"
 
 namespace Ostrel {
 
@@ -13,6 +14,7 @@ void RegisterGameTypes(Platform::TypeRegistry& registry)
 {
     RegisterDataTypes(registry);
     RegisterFrameworkTypes(registry);
+    RegisterWorldTypes(registry);
     RegisterLevelTypes(registry);
     RegisterPlayerTypes(registry);
     RegisterResourcesTypes(registry);

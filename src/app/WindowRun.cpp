@@ -132,6 +132,7 @@ int RunWindowed(RunContext& context)
         throw Platform::EngineError("the run ended at game time " + std::to_string(engine.clock().time) +
                                     " s, before --at " + std::to_string(options.screenshotAt) +
                                     " s; no screenshot was written");
+    EndGameAndCheckSaved(session);
     return session.control().exitCode();
 }
 

@@ -28,6 +28,7 @@ public:
     void SetString(std::string_view key, std::string_view value) override;
     void DeleteAll() override;
     const StoreOpenResult& OpenResult() const override { return inner.OpenResult(); }
+    void ForgetOpenResult() override { inner.ForgetOpenResult(); }
 
     // The words SQLite uses for each cause.
     static const char* MessageOf(StorageFailure cause);

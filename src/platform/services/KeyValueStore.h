@@ -24,6 +24,8 @@ public:
     virtual void DeleteAll() = 0;
     // What opening the store found: a damaged file moved aside, and which entries were saved from it.
     virtual const StoreOpenResult& OpenResult() const = 0;
+    // Once the game has told the player, so a scene loaded again does not tell them twice.
+    virtual void ForgetOpenResult() = 0;
 };
 
 } // namespace Ostrel::Platform

@@ -18,6 +18,7 @@ public:
     void SetString(std::string_view key, std::string_view value) override;
     void DeleteAll() override;
     const StoreOpenResult& OpenResult() const override { return openResult; }
+    void ForgetOpenResult() override { openResult = {}; }
 
     // Lets a test start a game as if the store had just been recovered from a damaged file.
     void SetOpenResult(StoreOpenResult result) { openResult = std::move(result); }

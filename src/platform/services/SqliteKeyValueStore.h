@@ -62,6 +62,7 @@ public:
     void DeleteAll() override;
 
     const StoreOpenResult& OpenResult() const override { return openResult; }
+    void ForgetOpenResult() override { openResult = {}; }
     const std::filesystem::path& FilePath() const { return filePath; }
 
     // Set while the last SetString failed and no write has succeeded since: the store lacks a value

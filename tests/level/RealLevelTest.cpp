@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <iostream>
 #include <functional>
 #include <sstream>
 
@@ -19,7 +20,9 @@ const std::filesystem::path LevelScenes = std::filesystem::path(OSTREL_TEST_FIXT
 int RunGame(const std::vector<std::string>& args)
 {
     std::ostringstream out, err;
-    return App::RunOstrel(args, out, err);
+    const int code = App::RunOstrel(args, out, err);
+    if (code != 0) std::cerr << err.str();
+    return code;
 }
 
 std::optional<std::string> StoredText(const std::filesystem::path& folder)
@@ -84,14 +87,17 @@ nlohmann::json OlderRealLevel()
     nlohmann::json scene;
     std::ifstream(std::filesystem::path(OSTREL_ASSET_DIR) / "scenes" / "level.json") >> scene;
     std::function<bool(nlohmann::json&)> trim = [&](nlohmann::json& object) {
-        for (auto& component : object["components"]) {
-            if (component["type"] != "LevelComponent") continue;
-            auto& fields = component.contains("fields") ? component["fields"] : component;
-            for (const char* array : {"levelWoodsNeutral", "levelTowers", "levelZones"}) fields[array].erase(fields[array].size() - 1);
-            return true;
-        }
-        for (auto& child : object["children"])
-            if (trim(child)) return true;
+        if (object.contains("components"))
+            for (auto& component : object["components"]) {
+                if (component.value("type", "") != "LevelComponent") continue;
+                auto& fields = component.contains("fields") ? component["fields"] : component;
+                for (const char* array : {"levelWoodsNeutral", "levelTowers", "levelZones"})
+                    fields[array].erase(fields[array].size() - 1);
+                return true;
+            }
+        if (object.contains("children"))
+            for (auto& child : object["children"])
+                if (trim(child)) return true;
         return false;
     };
     for (auto& root : scene["objects"])

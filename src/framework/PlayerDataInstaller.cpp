@@ -141,7 +141,10 @@ void PlayerDataInstaller::ReportDamagedStore(bool recordUnreadable)
     const Platform::StoreOpenResult& opened = store.OpenResult();
     const auto& carried = opened.carriedKeys;
     const bool recovered = !recordUnreadable && std::find(carried.begin(), carried.end(), saveKey) != carried.end();
-    Platform::Log::Warning("The save file was damaged (" + opened.reason + "); it was kept as " +
+    // SQLite's integrity report has a line per fault; the log keeps one line per event.
+    std::string reason = opened.reason;
+    std::replace(reason.begin(), reason.end(), '\n', ' ');
+    Platform::Log::Warning("The save file was damaged (" + reason + "); it was kept as " +
                            opened.corruptCopy.string() +
                            (recovered ? " and the saved game was recovered from it"
                                       : recordUnreadable ? "; the saved game read from it was unusable"

@@ -109,7 +109,8 @@ void PlayerDataInstaller::Save()
         SaveFailed(error, ReasonFor(error.cause()));
         return;
     }
-    if (failure) SaveRecovered();
+    // The run control outlives a scene: a failure told before a new game reloaded it ends here too.
+    if (failure || services().Get<Platform::RunControl>().unsavedChanges()) SaveRecovered();
 }
 
 void PlayerDataInstaller::SaveFailed(const std::exception& error, const std::string& reason)
@@ -127,7 +128,8 @@ void PlayerDataInstaller::SaveFailed(const std::exception& error, const std::str
 
 void PlayerDataInstaller::SaveRecovered()
 {
-    Platform::Log::Info("The game is saved again, after " + std::to_string(failedSaves) + " failed saves");
+    Platform::Log::Info("The game is saved again" +
+                        (failedSaves > 0 ? ", after " + std::to_string(failedSaves) + " failed saves" : std::string()));
     failure.reset();
     failedSaves = 0;
     services().Get<Platform::RunControl>().SetUnsavedChanges(std::nullopt);

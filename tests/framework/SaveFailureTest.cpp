@@ -102,6 +102,24 @@ TEST(Persistence, ANewCauseOfFailureReplacesTheNotice)
     EXPECT_NE(notices.front()->message.find("the disk is full"), std::string::npos) << notices.front()->message;
 }
 
+TEST(Persistence, AFailureToldBeforeANewGameReloadedTheSceneEndsWithItsFirstGoodSave)
+{
+    FrameworkScene fixture;
+    Platform::FailingKeyValueStore failing(fixture.store());
+    fixture.engine().services().Set<Platform::KeyValueStore>(failing);
+    fixture.Frames(1);
+    failing.FailWrites(Platform::StorageFailure::Full);
+    Bootstrap::SaveGame();
+    auto& control = fixture.engine().services().Get<Platform::RunControl>();
+    ASSERT_TRUE(control.unsavedChanges());
+
+    failing.Heal();
+    fixture.Reload();
+    fixture.Frames(2);
+    Bootstrap::SaveGame();
+    EXPECT_FALSE(control.unsavedChanges()) << "the run would end with exit 1 though everything is saved";
+}
+
 // A store rebuilt from a damaged file: one log line naming the copy, and the player is told
 // whether the saved game came through.
 struct DamagedStoreCase {

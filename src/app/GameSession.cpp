@@ -36,7 +36,7 @@ GameSession::GameSession(const Options& options, bool windowed)
     // Before the store opens: a second copy must not even repair a file the first one has open.
     folderLock.emplace(folder);
     saveFolder.path = folder;
-    store = std::make_unique<Platform::SqliteKeyValueStore>(folder);
+    keyValueStore = std::make_unique<Platform::SqliteKeyValueStore>(folder);
     analyticsService = std::make_unique<Platform::FileAnalytics>(folder);
     if (windowed) haptics = std::make_unique<Platform::SdlHaptics>();
     else haptics = std::make_unique<Platform::RecordingHaptics>();
@@ -51,7 +51,7 @@ GameSession::GameSession(const Options& options, bool windowed)
 
     gameEngine = std::make_unique<Platform::Engine>(project.settings);
     auto& services = gameEngine->services();
-    services.Set<Platform::KeyValueStore>(*store);
+    services.Set<Platform::KeyValueStore>(*keyValueStore);
     services.Set<SaveFolder>(saveFolder);
     services.Set<Platform::Analytics>(*analyticsService);
     services.Set<Platform::Haptics>(*haptics);

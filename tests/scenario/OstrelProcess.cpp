@@ -1,6 +1,9 @@
 #include "scenario/OstrelProcess.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -23,12 +26,16 @@ std::string Quote(const std::string& arg)
     return quoted + "'";
 }
 
-} // namespace
+bool HasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
 
-ProcessResult RunOstrelProcess(const std::vector<std::string>& args, const std::filesystem::path& workFolder)
+ProcessResult Run(std::string command, const std::vector<std::string>& args, const std::filesystem::path& workFolder)
 {
     const std::filesystem::path log = workFolder / "ostrel-output.txt";
-    std::string command = Quote(OSTREL_BINARY);
+    command += Quote(OSTREL_BINARY);
     for (const std::string& arg : args) command += " " + Quote(arg);
     command += " > " + Quote(log.string()) + " 2>&1";
     const int status = std::system(command.c_str());
@@ -39,6 +46,81 @@ ProcessResult RunOstrelProcess(const std::vector<std::string>& args, const std::
     text << in.rdbuf();
     result.output = text.str();
     return result;
+}
+
+} // namespace
+
+ProcessResult RunOstrelProcess(const std::vector<std::string>& args, const std::filesystem::path& workFolder)
+{
+    return Run({}, args, workFolder);
+}
+
+std::string WindowSkipReason()
+{
+    if (HasDisplay() || std::system("command -v xvfb-run > /dev/null 2>&1") == 0) return {};
+    return "no X display and no xvfb-run: install xvfb and xauth to run the window scenarios";
+}
+
+ProcessResult RunOstrelInWindow(const std::vector<std::string>& args, const std::filesystem::path& workFolder)
+{
+    std::string prefix = HasDisplay() ? "" : "xvfb-run -a -s '-screen 0 1280x720x24' ";
+    // The sanitizer build reports leaks inside Mesa and X11 at exit; the project's list keeps them
+    // from failing the run.
+    prefix += "env LSAN_OPTIONS=" + Quote("suppressions=" + std::string(OSTREL_TEST_FIXTURES) + "/../lsan.supp:print_suppressions=0") + " ";
+    return Run(prefix, args, workFolder);
+}
+
+RunningOstrel::RunningOstrel(const std::vector<std::string>& args, const std::filesystem::path& workFolder)
+    : log(workFolder / "ostrel-running-output.txt")
+{
+    std::vector<std::string> argv{OSTREL_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (std::string& arg : argv) raw.push_back(arg.data());
+    raw.push_back(nullptr);
+    const std::string logPath = log.string();
+    pid = fork();
+    if (pid < 0) throw std::runtime_error("cannot start " + argv.front());
+    if (pid == 0) {
+        const int out = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) {
+            dup2(out, 1);
+            dup2(out, 2);
+        }
+        execv(raw.front(), raw.data());
+        _exit(127);
+    }
+}
+
+RunningOstrel::~RunningOstrel()
+{
+    if (Running()) Kill();
+}
+
+bool RunningOstrel::Running()
+{
+    if (pid <= 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == 0) return true;
+    pid = -1;
+    return false;
+}
+
+void RunningOstrel::Kill()
+{
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
+}
+
+std::string RunningOstrel::Output() const
+{
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 nlohmann::json ReadJsonFile(const std::filesystem::path& file)

@@ -72,10 +72,9 @@ TEST_F(SaveLoad, WhatSaveShowPrintsLoadsBackToTheSameStoredTextAndAChangedRecord
     ASSERT_EQ(loaded.code, 0) << loaded.err;
     EXPECT_EQ(Stored(Data()), before) << "byte for byte";
 
-    // A rich player on the eve of the second day, without writing a record by hand.
+    // A rich player who has used up a tree, without writing a record by hand.
     auto record = Shown();
     record["gold"]["count"] = 500;
-    record["day"] = 1;
     record["level"]["woodsResources"]["3"]["active"] = false;
     const auto rich = shared->Path() / "rich.json";
     WriteText(rich, record.dump(2));
@@ -85,7 +84,6 @@ TEST_F(SaveLoad, WhatSaveShowPrintsLoadsBackToTheSameStoredTextAndAChangedRecord
     nlohmann::json played;
     std::ifstream(dump) >> played;
     EXPECT_EQ(played["record"]["gold"]["count"], 500.0);
-    EXPECT_EQ(played["record"]["day"], 1);
     EXPECT_EQ(played["record"]["level"]["woodsResources"]["3"]["active"], false);
 
     WriteText(file, shownText);

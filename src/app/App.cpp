@@ -43,6 +43,7 @@ int RunOstrel(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return 0;
     case Options::Command::SaveShow:
     case Options::Command::SaveReset:
+    case Options::Command::SaveLoad:
         return RunSaveCommand(options, out, err);
     case Options::Command::Play:
         break;

@@ -60,6 +60,7 @@ std::string UsageText()
            "         --replay FILE                   play a recorded game again (headless or in a window)\n"
            "         --cheats                        show the development controls (resource grants)\n"
            "  ostrel save show [--save-dir DIR]      print the stored record as indented JSON\n"
+           "  ostrel save load FILE [--save-dir DIR] store the record FILE holds (in the form save show prints)\n"
            "  ostrel save reset [--save-dir DIR]     delete the store (the same as a new game)\n"
            "  ostrel --help | --version\n";
 }
@@ -72,14 +73,22 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
     auto fail = [](std::string message) { return UsageError{std::move(message)}; };
 
     if (!args.empty() && args[0] == "save") {
-        if (args.size() < 2) return fail("save needs a command: show or reset");
+        if (args.size() < 2) return fail("save needs a command: show, load or reset");
+        i = 2;
         if (args[1] == "show") options.command = Options::Command::SaveShow;
         else if (args[1] == "reset") options.command = Options::Command::SaveReset;
-        else return fail("unknown save command '" + args[1] + "' (expected show or reset)");
-        for (i = 2; i < args.size(); ++i) {
+        else if (args[1] == "load") {
+            options.command = Options::Command::SaveLoad;
+            if (args.size() < 3 || args[2].empty() || args[2] == "--save-dir")
+                return fail("save load needs the record file: ostrel save load FILE [--save-dir DIR]");
+            options.recordFile = args[2];
+            i = 3;
+        } else
+            return fail("unknown save command '" + args[1].substr(0, 80) + "' (expected show, load or reset)");
+        for (; i < args.size(); ++i) {
             if (args[i] == "--save-dir" && i + 1 < args.size()) options.saveDir = args[++i];
             else if (args[i] == "--save-dir") return fail("--save-dir needs a folder");
-            else return fail("save " + args[1] + " takes only --save-dir, not '" + args[i] + "'");
+            else return fail("save " + args[1] + " takes only --save-dir, not '" + args[i].substr(0, 80) + "'");
         }
         if (options.saveDir && options.saveDir->empty()) return fail("--save-dir needs a folder");
         return options;
@@ -165,7 +174,7 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
         } else if (arg == "--cheats") {
             options.cheats = true;
         } else if (arg == "save") {
-            return fail("save must come first: ostrel save show|reset [--save-dir DIR]");
+            return fail("save must come first: ostrel save show|load FILE|reset [--save-dir DIR]");
         } else {
             return fail("unknown option '" + arg + "'");
         }

@@ -12,7 +12,7 @@ namespace Ostrel::App {
 // What the command line asks for. Parsing checks every value up front, so a run never starts on a
 // half-understood command.
 struct Options {
-    enum class Command { Play, Help, Version, SaveShow, SaveReset };
+    enum class Command { Play, Help, Version, SaveShow, SaveReset, SaveLoad };
 
     Command command = Command::Play;
     bool headless = false;
@@ -21,6 +21,7 @@ struct Options {
     std::optional<std::filesystem::path> input;
     std::optional<std::uint64_t> seed;
     std::optional<std::string> saveDir;
+    std::optional<std::filesystem::path> recordFile; // save load FILE
     std::optional<std::filesystem::path> dumpState;
     std::optional<std::filesystem::path> screenshot;
     double screenshotAt = 0.0;

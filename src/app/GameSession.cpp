@@ -1,8 +1,8 @@
 #include "app/GameSession.h"
 
+#include "app/Project.h"
 #include "app/TypeSetup.h"
 #include "platform/core/Errors.h"
-#include "platform/core/ProjectSettingsLoader.h"
 #include "platform/loop/SceneFactory.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/services/DataFolder.h"
@@ -16,42 +16,6 @@
 namespace Ostrel::App {
 
 namespace {
-
-struct Project {
-    std::filesystem::path root;
-    Platform::ProjectSettings settings;
-};
-
-// The project a run plays: assets/project.json, or for --scene the project.json next to the scene
-// file or one folder up (fixtures carry their own tags and layers), falling back to the game's
-// assets and then to bare defaults. The scene becomes build index 0, so a new game reloads it.
-Project ResolveProject(const Options& options)
-{
-    const std::filesystem::path gameAssets(OSTREL_ASSET_DIR);
-    if (!options.scene) {
-        const auto file = gameAssets / "project.json";
-        if (!std::filesystem::exists(file))
-            throw Platform::DataError(file.string() + " does not exist (use --scene FILE to play a single scene file)");
-        return {gameAssets, Platform::LoadProjectSettings(file)};
-    }
-    std::error_code error;
-    std::filesystem::path scene = std::filesystem::absolute(*options.scene, error);
-    if (error || !std::filesystem::is_regular_file(scene))
-        throw Platform::DataError("scene file " + options.scene->string() + " does not exist");
-    Project project;
-    bool found = false;
-    for (const auto& folder : {scene.parent_path(), scene.parent_path().parent_path(), gameAssets}) {
-        if (std::filesystem::is_regular_file(folder / "project.json")) {
-            project = {folder, Platform::LoadProjectSettings(folder / "project.json")};
-            found = true;
-            break;
-        }
-    }
-    if (!found) project.root = scene.parent_path();
-    if (project.settings.scenes.empty()) project.settings.scenes.push_back(scene.string());
-    else project.settings.scenes[0] = scene.string();
-    return project;
-}
 
 // The player as the dump reports it, found even while inactive (dead): FindWithTag skips those.
 Platform::SceneObject* FindTagged(const Platform::SceneObject& object, std::string_view tag)
@@ -69,6 +33,8 @@ GameSession::GameSession(const Options& options, bool windowed)
 {
     RegisterAllTypes();
     folder = Platform::DataFolder::Resolve(options.saveDir);
+    // Before the store opens: a second copy must not even repair a file the first one has open.
+    folderLock.emplace(folder);
     saveFolder.path = folder;
     development.cheats = options.cheats;
     keyValueStore = std::make_unique<Platform::SqliteKeyValueStore>(folder);
@@ -101,6 +67,11 @@ GameSession::GameSession(const Options& options, bool windowed)
 }
 
 GameSession::~GameSession()
+{
+    EndGame();
+}
+
+void GameSession::EndGame()
 {
     // The scene goes first (its objects may still save or report), then the services.
     gameEngine.reset();

@@ -7,6 +7,7 @@
 #include "platform/render/Screen.h"
 #include "platform/run/RunControl.h"
 #include "platform/run/StateDump.h"
+#include "platform/services/DataFolderLock.h"
 #include "platform/services/Random.h"
 
 #include <filesystem>
@@ -21,7 +22,7 @@ class KeyValueStore;
 
 namespace Ostrel::App {
 
-// One run of the game: the data folder and its store, analytics, haptics, the seeded random
+// One run of the game: the data folder (locked against a second copy of the game) and its store, analytics, haptics, the seeded random
 // source, the screen, the engine and its first scene. Services outlive the engine, so scene
 // objects may still save from OnDestroy; on destruction analytics are flushed and the store closed.
 class GameSession {
@@ -42,6 +43,9 @@ public:
     const std::filesystem::path& assetRoot() const { return assets; }
     std::uint64_t seed() const { return seedValue; }
 
+    // Tears the scene and the engine down (scene objects may still save); engine() is gone after it.
+    void EndGame();
+
     // The world position of the object tagged "Player" (active or not); nullopt without one.
     std::optional<glm::vec3> PlayerPosition() const;
     // The JSON --dump-state writes: the run's own parts, then the game's contributors.
@@ -49,6 +53,7 @@ public:
 
 private:
     std::filesystem::path folder;
+    std::optional<Platform::DataFolderLock> folderLock; // held until the store is closed
     SaveFolder saveFolder; // the same folder, as the service the save installer reads
     DevelopmentMode development;
     std::filesystem::path assets;

@@ -41,6 +41,7 @@ int RunHeadless(RunContext& context)
     context.stats.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     input.AfterRun();
     WriteStateDump(options, session);
+    EndGameAndCheckSaved(session);
     return session.control().exitCode();
 }
 

@@ -41,6 +41,14 @@ void RunInput::BeforeFrame()
     if (Platform::Scene* scene = engine.sceneOrNull()) player->Update(*scene, engine.clock().runTime);
 }
 
+void EndGameAndCheckSaved(GameSession& session)
+{
+    session.EndGame();
+    if (const auto& unsaved = session.control().unsavedChanges())
+        throw Platform::EngineError("the game ended with progress it could not save (" + *unsaved +
+                                    "); the last saved game in " + session.dataFolder().string() + " is older");
+}
+
 void ThrowIfStartupFailed()
 {
     if (const auto& failure = StartupFailure::Current()) throw Platform::EngineError(*failure);

@@ -18,6 +18,10 @@ void WriteStateDump(const Options& options, GameSession& session);
 // leaves its reason behind; the run ends there with that message and exit code 1.
 void ThrowIfStartupFailed();
 
+// Ends the game (its scene goes, and may still save on the way), then throws naming the reason
+// when the run leaves progress the store refused, so the run exits 1 and says so.
+void EndGameAndCheckSaved(GameSession& session);
+
 // Scripted input from --input: the timeline is read and checked when the run is set up (a bad file
 // fails before the first frame) and fed to the scene's input before every frame.
 // With --autopilot the input comes from the pilot instead, and its progress goes to `progress`.

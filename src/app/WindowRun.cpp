@@ -150,6 +150,7 @@ int RunWindowed(RunContext& context)
         throw Platform::EngineError("the run ended at run time " + std::to_string(engine.clock().runTime) +
                                     " s, before --at " + std::to_string(options.screenshotAt) +
                                     " s; no screenshot was written");
+    EndGameAndCheckSaved(session);
     return session.control().exitCode();
 }
 

@@ -11,6 +11,20 @@ namespace Ostrel {
 
 ScreenNotice& ScreenNotice::Show(Platform::Scene& scene, std::string message, float seconds)
 {
+    ScreenNotice& notice = Make(scene, std::move(message), 40.0f);
+    notice.remainingSeconds = seconds;
+    return notice;
+}
+
+ScreenNotice& ScreenNotice::ShowUntilRemoved(Platform::Scene& scene, std::string message)
+{
+    ScreenNotice& notice = Make(scene, std::move(message), 200.0f);
+    notice.stays = true;
+    return notice;
+}
+
+ScreenNotice& ScreenNotice::Make(Platform::Scene& scene, std::string message, float top)
+{
     using namespace Platform;
     SceneObject& root = scene.CreateObject("Notice");
     auto& canvas = root.AddComponent<Canvas>();
@@ -22,7 +36,7 @@ ScreenNotice& ScreenNotice::Show(Platform::Scene& scene, std::string message, fl
     panelRect.anchorMax = {0.9f, 1.0f};
     panelRect.pivot = {0.5f, 1.0f};
     panelRect.size = {0.0f, 140.0f};
-    panel.transform().SetLocalPosition({0.0f, -40.0f, 0.0f});
+    panel.transform().SetLocalPosition({0.0f, -top, 0.0f});
     auto& background = panel.AddComponent<Image>();
     background.color = Color(0.05f, 0.05f, 0.08f, 0.85f);
     background.raycastTarget = false;
@@ -40,12 +54,12 @@ ScreenNotice& ScreenNotice::Show(Platform::Scene& scene, std::string message, fl
 
     auto& notice = root.AddComponent<ScreenNotice>();
     notice.message = std::move(message);
-    notice.remainingSeconds = seconds;
     return notice;
 }
 
 void ScreenNotice::Update()
 {
+    if (stays) return;
     remainingSeconds -= Platform::Time::unscaledDeltaTime();
     if (remainingSeconds <= 0.0f) scene().Destroy(sceneObject());
 }

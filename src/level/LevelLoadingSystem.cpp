@@ -4,6 +4,7 @@
 #include "framework/StartupError.h"
 #include "level/LevelMismatchError.h"
 #include "level/LevelStateDump.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
@@ -28,7 +29,9 @@ void CheckEntries(const std::vector<Platform::Ref<T>>& array, const LevelCompone
         if (!array[k]) throw Platform::DataError(level.Path() + "." + name + "[" + std::to_string(k) + "] is empty");
 }
 
-// Keys 0..count-1, each with its scene object: the first key too many or missing is the error.
+// Keys 0..n-1 for some n up to the scene's count: the level's generator only ever appends, so a
+// record from an older release lacks only entries at the end (carried forward at load). A key past
+// the scene's entries, or a gap, means a record of another layout.
 template <class Map>
 void CheckKeys(const Map& map, const char* mapName, std::size_t count, const char* arrayName)
 {
@@ -39,7 +42,7 @@ void CheckKeys(const Map& map, const char* mapName, std::size_t count, const cha
                                      std::to_string(count) + " entries");
         }
     }
-    for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t k = 0; k < map.size(); ++k) {
         if (!map.contains(static_cast<int>(k))) {
             throw LevelMismatchError("saved level map \"" + std::string(mapName) + "\" has no key " +
                                      std::to_string(k) + " for entry " + std::to_string(k) + " of the level's " +
@@ -163,6 +166,7 @@ void LevelLoadingSystem::OnInit()
         } catch (const LevelMismatchError& error) {
             StopOnMismatch(error.what());
         }
+        CarryForward();
     }
     LoadStones();
     LoadWoods();
@@ -184,26 +188,22 @@ void LevelLoadingSystem::StopOnMismatch(const std::string& reason)
     throw StartupError(message);
 }
 
-void LevelLoadingSystem::InitLevel()
+std::size_t LevelLoadingSystem::AddMissingEntries(Level& record, const LevelComponent& level)
 {
-    const LevelComponent& level = *currentLevel;
-    player->level = Level{};
-    player->spawnDays = std::vector<int>{};
-    player->tutor = true;
-    Level& record = *player->level;
-
-    for (std::size_t k = 0; k < level.levelStonesNeutral.size(); ++k)
-        record.stonesResources[static_cast<int>(k)] = NodeEntry(false, glm::vec3(0.0f));
-    for (std::size_t k = 0; k < level.levelWoodsNeutral.size(); ++k)
-        record.woodsResources[static_cast<int>(k)] = NodeEntry(false, glm::vec3(0.0f));
-    for (std::size_t k = 0; k < level.levelStonesEnemies.size(); ++k)
-        record.stonesResourcesEnemies[static_cast<int>(k)] =
-            NodeEntry(true, level.levelStonesEnemies[k]->transform().position());
-    for (std::size_t k = 0; k < level.levelWoodsEnemies.size(); ++k)
-        record.woodsResourcesEnemies[static_cast<int>(k)] =
-            NodeEntry(true, level.levelWoodsEnemies[k]->transform().position());
-
-    for (std::size_t k = 0; k < level.levelFences.size(); ++k) {
+    std::size_t added = 0;
+    // Each map gets the entries from its size on, with the values a new level starts with.
+    const auto fill = [&](auto& map, std::size_t count, auto&& make) {
+        for (std::size_t k = map.size(); k < count; ++k, ++added) map[static_cast<int>(k)] = make(k);
+    };
+    fill(record.stonesResources, level.levelStonesNeutral.size(),
+         [](std::size_t) { return NodeEntry(false, glm::vec3(0.0f)); });
+    fill(record.woodsResources, level.levelWoodsNeutral.size(),
+         [](std::size_t) { return NodeEntry(false, glm::vec3(0.0f)); });
+    fill(record.stonesResourcesEnemies, level.levelStonesEnemies.size(),
+         [&](std::size_t k) { return NodeEntry(true, level.levelStonesEnemies[k]->transform().position()); });
+    fill(record.woodsResourcesEnemies, level.levelWoodsEnemies.size(),
+         [&](std::size_t k) { return NodeEntry(true, level.levelWoodsEnemies[k]->transform().position()); });
+    fill(record.fencesDictionary, level.levelFences.size(), [&](std::size_t k) {
         FenceComponent& fence = *level.levelFences[k];
         LevelFence entry;
         entry.currentHealth = fence.currentHealth;
@@ -211,18 +211,36 @@ void LevelLoadingSystem::InitLevel()
         entry.sendedResources = fence.sendedResources;
         entry.available = false;
         fence.id = static_cast<int>(k);
-        record.fencesDictionary[static_cast<int>(k)] = entry;
-    }
-    for (std::size_t k = 0; k < level.levelTowers.size(); ++k) {
+        return entry;
+    });
+    fill(record.towersDictionary, level.levelTowers.size(), [&](std::size_t k) {
         TowerComponent& tower = *level.levelTowers[k];
         LevelTower entry;
         entry.currentHealth = tower.currentHealth;
         entry.currentResources = tower.currentResources;
         entry.sendedResources = tower.sendedResources;
-        entry.available = k == 0;
+        entry.available = k == 0; // a new level opens only its first tower site
         tower.id = static_cast<int>(k);
-        record.towersDictionary[static_cast<int>(k)] = entry;
-    }
+        return entry;
+    });
+    return added;
+}
+
+void LevelLoadingSystem::InitLevel()
+{
+    player->level = Level{};
+    player->spawnDays = std::vector<int>{};
+    player->tutor = true;
+    AddMissingEntries(*player->level, *currentLevel);
+    Bootstrap::SaveGame();
+}
+
+void LevelLoadingSystem::CarryForward()
+{
+    const std::size_t added = AddMissingEntries(*player->level, *currentLevel);
+    if (added == 0) return;
+    Platform::Log::Info("The saved game comes from an older release of this level: " + std::to_string(added) +
+                        " new level entries were added to it as a new game has them");
     Bootstrap::SaveGame();
 }
 

@@ -55,6 +55,12 @@ public:
     Platform::Ref<Platform::ParticleSystem> extractEffect;
     Platform::Ref<Platform::CapsuleCollider> resCollider;
 
+    // A node's yield is paid piece by piece, each a flying object: past this it would flood the scene.
+    static constexpr int MaxResourceCount = 10000;
+
+    // Throws DataError naming the object and field for a yield or strength out of bounds.
+    void Validate() const;
+
     void Awake() override;
 };
 

@@ -140,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(AppRun, BrokenStartupRun, ::testing::ValuesIn(brokenSta
 
 TEST_F(AppRun, SaveShowPrintsTheRecordAndSaveResetDeletesIt)
 {
+    std::filesystem::create_directories(SaveDir());
     EXPECT_EQ(Run({"save", "show", "--save-dir", SaveDir()}), 0);
     EXPECT_EQ(out.str(), "null\n");
     EXPECT_NE(err.str().find("no saved game"), std::string::npos);

@@ -50,6 +50,9 @@ const BadLine badLines[] = {
     {"saveUnknown", {"save", "wipe"}, "unknown save command 'wipe'"},
     {"saveExtra", {"save", "show", "--headless"}, "takes only --save-dir"},
     {"saveLate", {"--headless", "save", "show"}, "save must come first"},
+    {"saveLoadWithoutFile", {"save", "load"}, "save load needs the record file"},
+    {"saveLoadFolderInsteadOfFile", {"save", "load", "--save-dir", "d"}, "save load needs the record file"},
+    {"saveLoadTwoFiles", {"save", "load", "a.json", "b.json"}, "takes only --save-dir, not 'b.json'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, BadCommandLines, ::testing::ValuesIn(badLines),
@@ -91,6 +94,10 @@ TEST(CommandLine, DefaultsAndTheOtherCommands)
     const Options reset = std::get<Options>(ParseCommandLine({"save", "reset", "--save-dir", "d"}));
     EXPECT_EQ(reset.command, Options::Command::SaveReset);
     EXPECT_EQ(reset.saveDir, "d");
+    const Options load = std::get<Options>(ParseCommandLine({"save", "load", "rich.json", "--save-dir", "d"}));
+    EXPECT_EQ(load.command, Options::Command::SaveLoad);
+    EXPECT_EQ(load.recordFile, std::filesystem::path("rich.json"));
+    EXPECT_EQ(load.saveDir, "d");
 }
 
 } // namespace

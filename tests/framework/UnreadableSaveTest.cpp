@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -150,6 +151,50 @@ TEST_P(UnreadableSave, SaveShowExplainsInsteadOfPrinting)
 
 INSTANTIATE_TEST_SUITE_P(Persistence, UnreadableSave, ::testing::ValuesIn(badSaves),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A record that reads back but holds a value no game can play with (tampered, or damaged in a way
+// the bytes do not show) is refused the same way, naming the field.
+struct UnusableValue {
+    const char* name;
+    std::function<void(PlayerData&)> spoil;
+    const char* field;
+};
+
+class UnusableSave : public ::testing::TestWithParam<UnusableValue> {};
+
+TEST_P(UnusableSave, IsRefusedAtLoadLikeAnUnreadableOne)
+{
+    auto record = FullRecord();
+    GetParam().spoil(*record);
+    const std::string stored = SaveExtension::Encode(*record);
+    FrameworkScene fixture;
+    fixture.store().SetString("saveKey", stored);
+    Platform::ScopedLogCapture log;
+    fixture.Frames(1);
+
+    ASSERT_FALSE(StartupFailure::Current()) << *StartupFailure::Current();
+    EXPECT_FALSE(Bootstrap::PlayerDataRecord().level) << "a fresh record";
+    const auto copies = Copies(fixture.dataFolder());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadFile(copies.front()), stored);
+    EXPECT_EQ(log.Count(Platform::LogLevel::Warning), 1) << log.Text();
+    EXPECT_TRUE(log.Contains(GetParam().field)) << log.Text();
+    ASSERT_NE(fixture.scene().FindObjectOfType<ScreenNotice>(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Persistence, UnusableSave,
+    ::testing::ValuesIn(std::vector<UnusableValue>{
+        {"NanSpeed", [](PlayerData& r) { r.playerSpeed = std::numeric_limits<float>::quiet_NaN(); }, "playerSpeed is not a finite"},
+        {"NegativeHealth", [](PlayerData& r) { r.playerMaxHealth = -5.0f; }, "playerMaxHealth is negative"},
+        {"InfiniteWood", [](PlayerData& r) { r.woods->count = std::numeric_limits<float>::infinity(); }, "woods.count"},
+        {"NegativeFenceCount", [](PlayerData& r) { r.level->fencesDictionary[0].sendedResources = -3; },
+         "level.fencesDictionary[0].sendedResources is below 0"},
+        {"UpgradeBelowNone", [](PlayerData& r) { r.armor->level = -2; }, "armor.level is below -1"},
+        {"NanPosition", [](PlayerData& r) { r.level->stonesResources[2].pos.y = std::numeric_limits<float>::quiet_NaN(); },
+         "level.stonesResources[2].pos"},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Persistence, TheNoticeGoesAwayAfterAFewSeconds)
 {

@@ -5,6 +5,7 @@
 #include "framework/StartupError.h"
 #include "level/LevelLoadingSystem.h"
 #include "level/LevelMismatchError.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "world/LevelComponent.h"
@@ -200,21 +201,21 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LevelLoading, ARecordOfASmallerLevelStopsTheStartWithoutTouchingTheStore)
+TEST(LevelLoading, ARecordOfALargerLevelStopsTheStartWithoutTouchingTheStore)
 {
     Platform::MemoryKeyValueStore store;
     {
-        LevelScene smaller(store, FixtureLevel::Smaller);
-        smaller.Frames(1);
+        LevelScene larger(store);
+        larger.Frames(1);
         ASSERT_FALSE(StartupFailure::Current()) << *StartupFailure::Current();
     }
     const auto stored = store.GetString(PlayerDataInstaller::saveKey);
     const std::size_t writes = store.WriteCount();
 
-    LevelScene level(store);
+    LevelScene level(store, FixtureLevel::Smaller);
     level.Frames(1);
     ASSERT_TRUE(StartupFailure::Current());
-    EXPECT_NE(StartupFailure::Current()->find("map \"stonesResources\" has no key 1"), std::string::npos)
+    EXPECT_NE(StartupFailure::Current()->find("map \"stonesResources\" has key 1"), std::string::npos)
         << *StartupFailure::Current();
     EXPECT_TRUE(level.control().quitRequested());
     EXPECT_EQ(level.control().exitCode(), 1);
@@ -223,6 +224,46 @@ TEST(LevelLoading, ARecordOfASmallerLevelStopsTheStartWithoutTouchingTheStore)
     level.Frames(3);
     EXPECT_EQ(store.WriteCount(), writes);
     EXPECT_EQ(store.GetString(PlayerDataInstaller::saveKey), stored);
+}
+
+TEST(LevelLoading, ARecordOfASmallerLevelIsCarriedForwardWithTheEntriesANewGameHas)
+{
+    Platform::MemoryKeyValueStore store;
+    {
+        LevelScene smaller(store, FixtureLevel::Smaller);
+        smaller.Frames(1);
+        ASSERT_FALSE(StartupFailure::Current()) << *StartupFailure::Current();
+    }
+    // Play on the smaller level: the only tree is used up, the only fence built.
+    PlayerData played = StoredRecord(store);
+    played.level->woodsResources[0].active = false;
+    played.level->fencesDictionary[0].builded = true;
+    played.gold = PlayerResource{42.0f};
+    store.SetString(PlayerDataInstaller::saveKey, SaveExtension::Encode(played));
+
+    Platform::ScopedLogCapture log;
+    LevelScene level(store);
+    level.Frames(1);
+    ASSERT_FALSE(StartupFailure::Current()) << *StartupFailure::Current();
+    // 1 + 1 + 1 + 2 nodes, 2 towers, 3 fences.
+    EXPECT_TRUE(log.Contains("10 new level entries were added")) << log.Text();
+
+    const PlayerData saved = StoredRecord(store);
+    const Level& record = *saved.level;
+    EXPECT_EQ(Keys(record.woodsResources), (std::vector<int>{0, 1, 2}));
+    EXPECT_FALSE(record.woodsResources.at(0).active) << "what was saved stays";
+    EXPECT_TRUE(record.woodsResources.at(2).active);
+    EXPECT_TRUE(record.fencesDictionary.at(0).builded);
+    EXPECT_EQ(Keys(record.fencesDictionary), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_FALSE(record.fencesDictionary.at(3).available);
+    EXPECT_EQ(Keys(record.towersDictionary), (std::vector<int>{0, 1, 2}));
+    EXPECT_FALSE(record.towersDictionary.at(2).available);
+    EXPECT_EQ(*record.towersDictionary.at(2).currentResources, (std::vector<int>{0, 0}));
+    EXPECT_EQ(Keys(record.stonesResourcesEnemies), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(record.stonesResourcesEnemies.at(1).enemy);
+    EXPECT_EQ(saved.gold->count, 42.0f);
+    EXPECT_FALSE(level.Get<LevelComponent>("/Level").levelWoodsNeutral[0]->sceneObject().activeSelf());
+    EXPECT_TRUE(level.Get<LevelComponent>("/Level").levelWoodsNeutral[2]->sceneObject().activeSelf());
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <iostream>
+#include <functional>
 #include <sstream>
 
 namespace Ostrel::Testing {
@@ -18,7 +20,9 @@ const std::filesystem::path LevelScenes = std::filesystem::path(OSTREL_TEST_FIXT
 int RunGame(const std::vector<std::string>& args)
 {
     std::ostringstream out, err;
-    return App::RunOstrel(args, out, err);
+    const int code = App::RunOstrel(args, out, err);
+    if (code != 0) std::cerr << err.str();
+    return code;
 }
 
 std::optional<std::string> StoredText(const std::filesystem::path& folder)
@@ -59,22 +63,75 @@ TEST(RealLevel, StartsANewGameHeadlessWithoutErrorsAndDumpsEveryNode)
     EXPECT_GT(stones, 0u);
 }
 
-TEST(RealLevel, AHeadlessStartOnTheSaveOfASmallerLevelExitsWithOneAndKeepsTheSave)
+TEST(RealLevel, AHeadlessStartOnTheSaveOfALargerLevelExitsWithOneAndKeepsTheSave)
 {
     Platform::Testing::TempFolder folder;
     const std::string data = (folder.Path() / "data").string();
     ASSERT_EQ(RunGame({"--headless", "--frames", "1", "--save-dir", data, "--scene",
-                   (LevelScenes / "smaller_level.json").string()}),
+                   (LevelScenes / "small_level.json").string()}),
               0);
     const auto saved = StoredText(folder.Path() / "data");
     ASSERT_TRUE(saved);
 
     Platform::ScopedLogCapture log;
     EXPECT_EQ(RunGame({"--headless", "--frames", "30", "--save-dir", data, "--scene",
-                   (LevelScenes / "small_level.json").string()}),
+                   (LevelScenes / "smaller_level.json").string()}),
               1);
-    EXPECT_TRUE(log.Contains("saved level map \"stonesResources\" has no key 1")) << log.Text();
+    EXPECT_TRUE(log.Contains("saved level map \"stonesResources\" has key 1")) << log.Text();
     EXPECT_EQ(StoredText(folder.Path() / "data"), saved);
+}
+
+// The real level as an older release had it: without its last tree, tower site and zone.
+nlohmann::json OlderRealLevel()
+{
+    nlohmann::json scene;
+    std::ifstream(std::filesystem::path(OSTREL_ASSET_DIR) / "scenes" / "level.json") >> scene;
+    std::function<bool(nlohmann::json&)> trim = [&](nlohmann::json& object) {
+        if (object.contains("components"))
+            for (auto& component : object["components"]) {
+                if (component.value("type", "") != "LevelComponent") continue;
+                auto& fields = component.contains("fields") ? component["fields"] : component;
+                for (const char* array : {"levelWoodsNeutral", "levelTowers", "levelZones"})
+                    fields[array].erase(fields[array].size() - 1);
+                return true;
+            }
+        if (object.contains("children"))
+            for (auto& child : object["children"])
+                if (trim(child)) return true;
+        return false;
+    };
+    for (auto& root : scene["objects"])
+        if (trim(root)) return scene;
+    throw std::logic_error("the real level has no LevelComponent");
+}
+
+TEST(RealLevel, ASaveOfTheLevelsOlderReleaseIsCarriedForward)
+{
+    Platform::Testing::TempFolder folder;
+    const auto older = folder.Path() / "older_level.json";
+    std::ofstream(older) << OlderRealLevel().dump();
+    const std::string data = (folder.Path() / "data").string();
+    ASSERT_EQ(RunGame({"--headless", "--frames", "1", "--save-dir", data, "--scene", older.string()}), 0);
+
+    Platform::ScopedLogCapture log;
+    const auto dumpFile = folder.Path() / "dump.json";
+    ASSERT_EQ(RunGame({"--headless", "--frames", "1", "--save-dir", data, "--dump-state", dumpFile.string()}), 0)
+        << log.Text();
+    // A tree and a tower site; a zone has no entry of its own (it is locked until unlocked).
+    EXPECT_TRUE(log.Contains("2 new level entries were added")) << log.Text();
+    nlohmann::json dump;
+    std::ifstream(dumpFile) >> dump;
+    const auto& level = dump["record"]["level"];
+    EXPECT_EQ(level["woodsResources"].size(), 44u);
+    EXPECT_EQ(level["woodsResources"]["43"]["active"], true);
+    EXPECT_EQ(level["towersDictionary"].size(), 5u);
+    EXPECT_EQ(level["towersDictionary"]["4"]["available"], false);
+    EXPECT_EQ(level["towersDictionary"]["0"]["available"], true);
+
+    // Stored at once: the next start finds nothing to add.
+    Platform::ScopedLogCapture again;
+    ASSERT_EQ(RunGame({"--headless", "--frames", "1", "--save-dir", data}), 0);
+    EXPECT_FALSE(again.Contains("new level entries")) << again.Text();
 }
 
 } // namespace

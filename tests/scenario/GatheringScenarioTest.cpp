@@ -1,4 +1,5 @@
 #include "framework/SavedRecord.h"
+#include "platform/services/DataFolderLock.h"
 #include "platform/services/SqliteKeyValueStore.h"
 #include "platform/services/TempFolder.h"
 #include "resources/CounterText.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -239,6 +241,82 @@ TEST_P(GatheringScenario, WalkUpWorkTheNodeAndKeepItAfterARestart)
 
 INSTANTIATE_TEST_SUITE_P(RealLevel, GatheringScenario, ::testing::ValuesIn(GatherCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Another program holds the save file's write lock for a whole run: the character works a tree all
+// the same, the run ends with exit 1 and says why, and the store keeps the game from before.
+class SaveFailureScenario : public GatheringScenario {};
+
+TEST_P(SaveFailureScenario, ARunWhoseSavesAllFailExitsWithOneAndTheStoreKeepsTheLastGoodGame)
+{
+    const GatherCase& c = GetParam();
+    const auto start = Run("start.json", {"--frames", "2"});
+    ASSERT_FALSE(start.is_null());
+    const glm::vec2 from{start["player"]["position"][0].get<float>(), start["player"]["position"][2].get<float>()};
+    const float before = start["record"][c.counter]["count"];
+    const auto node = PickNode(start, c.type, from);
+    ASSERT_TRUE(node) << "no " << c.type << " node with a clear walk from the start";
+    const glm::vec2 stand = Approach(*node, from);
+    WriteJsonFile(folder / "walk.json", nlohmann::json::array({{{"at", 0.2}, {"walkTo", {stand.x, stand.y}}}}));
+    const float seconds = 1.0f + glm::length(stand - from) / 3.0f + 4.0f;
+    const auto storedText = [&] { return Platform::SqliteKeyValueStore(folder / "data", Platform::StoreAccess::ReadOnly).GetString("saveKey"); };
+    const auto saved = storedText();
+    ASSERT_TRUE(saved);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "data" / "save.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto dump = folder / "blocked.json";
+    const ProcessResult blocked = RunOstrelProcess({"--headless", "--save-dir", (folder / "data").string(), "--seconds",
+                                                    std::to_string(seconds), "--input", (folder / "walk.json").string(),
+                                                    "--dump-state", dump.string()},
+                                                   folder.Path());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_EQ(blocked.exitCode, 1) << blocked.output;
+    EXPECT_NE(blocked.output.find("the game ended with progress it could not save (another program is holding the save file)"),
+              std::string::npos)
+        << blocked.output;
+    const auto played = ReadJsonFile(dump);
+    EXPECT_GT(played["record"][c.counter]["count"].get<float>(), before) << "the game went on gathering";
+    EXPECT_EQ(storedText(), saved) << "nothing of the blocked run reached the store";
+
+    // Free again: the same walk saves as it goes and the run ends well.
+    const auto freed = Run("freed.json", {"--seconds", std::to_string(seconds), "--input", (folder / "walk.json").string()});
+    ASSERT_FALSE(freed.is_null());
+    const auto after = SavedRecord::StoredJson(*storedText());
+    EXPECT_EQ(after[c.counter]["count"].get<float>(), freed["record"][c.counter]["count"].get<float>());
+    EXPECT_GT(after[c.counter]["count"].get<float>(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(RealLevel, SaveFailureScenario, ::testing::Values(GatherCases[0]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// One game per data folder: a second copy, and the tools that change the store, stop at once;
+// `save show` still reads. A lock held by a process that is gone blocks nothing (DataFolderLockTest).
+TEST(FolderLockScenario, ASecondCopyOnTheSameFolderStopsWithExitOneAndSaysWhy)
+{
+    Platform::Testing::TempFolder folder;
+    const std::filesystem::path data = folder / "data";
+    ASSERT_EQ(RunOstrelProcess({"--headless", "--frames", "2", "--save-dir", data.string()}, folder.Path()).exitCode, 0);
+    const auto saved = Platform::SqliteKeyValueStore(data, Platform::StoreAccess::ReadOnly).GetString("saveKey");
+    {
+        Platform::DataFolderLock running(data); // stands for the game that runs
+        const std::string message = "Another Ostrel is using " + data.string();
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--headless", "--frames", "2", "--save-dir", data.string()},
+              std::vector<std::string>{"save", "reset", "--save-dir", data.string()}}) {
+            const ProcessResult second = RunOstrelProcess(args, folder.Path());
+            EXPECT_EQ(second.exitCode, 1) << args[0] << ": " << second.output;
+            EXPECT_NE(second.output.find(message), std::string::npos) << second.output;
+        }
+        const ProcessResult shown = RunOstrelProcess({"save", "show", "--save-dir", data.string()}, folder.Path());
+        EXPECT_EQ(shown.exitCode, 0) << shown.output;
+        EXPECT_NE(shown.output.find("\"playerMaxHealth\""), std::string::npos) << shown.output;
+    }
+    EXPECT_EQ(Platform::SqliteKeyValueStore(data, Platform::StoreAccess::ReadOnly).GetString("saveKey"), saved);
+    EXPECT_EQ(RunOstrelProcess({"--headless", "--frames", "2", "--save-dir", data.string()}, folder.Path()).exitCode, 0);
+}
 
 } // namespace
 } // namespace Ostrel::Testing

@@ -3,13 +3,17 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/core/Errors.h"
 #include "world/EnemyComponent.h"
+#include "world/ResourceComponent.h"
 #include "world/FenceComponent.h"
 #include "world/TowerComponent.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -106,6 +110,31 @@ TEST_F(LevelObjects, AnEnemyReportsSwordHitsWithAHapticAndTowerShotsOnlyWhileAli
     enemy.currentHealth = 0.0f;
     enemy.TakeTowerDamage(25.0f);
     EXPECT_EQ(journal, (std::vector<std::string>{"player 0", "haptic hit", "tower 25"}));
+}
+
+// A node's yield is paid piece by piece and a hit divides by its strength: both are bounded at load.
+TEST(ResourceComponent, AYieldOrStrengthOutOfBoundsFailsTheLoadNamingTheField)
+{
+    Platform::Scene scene;
+    auto& node = scene.CreateObject("Tree 9").AddComponent<ResourceComponent>();
+    node.resourceCount = 8;
+    EXPECT_NO_THROW(node.Validate());
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {[&] { node.resourceCount = 2000000000; }, "/Tree 9:ResourceComponent.resourceCount is 2000000000"},
+        {[&] { node.resourceCount = -4; }, "/Tree 9:ResourceComponent.resourceCount is -4"},
+        {[&] { node.strength = 0; }, "/Tree 9:ResourceComponent.strength is 0"},
+    };
+    for (const auto& [spoil, message] : cases) {
+        node.resourceCount = 8;
+        node.strength = 1;
+        spoil();
+        try {
+            node.Validate();
+            ADD_FAILURE() << "accepted: " << message;
+        } catch (const Platform::DataError& error) {
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
+    }
 }
 
 } // namespace

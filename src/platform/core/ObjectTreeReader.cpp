@@ -6,7 +6,9 @@
 #include "platform/core/TemplateLibrary.h"
 #include "platform/core/Transform.h"
 
+#include <cmath>
 #include <initializer_list>
+#include <limits>
 
 namespace Ostrel::Platform {
 
@@ -21,15 +23,16 @@ bool IsOneOf(std::string_view key, std::initializer_list<std::string_view> allow
     return false;
 }
 
-std::string Quoted(std::string_view text)
+// A message shows this much of an authored text (a 50 MB name must not come back in full).
+constexpr std::size_t ShownLength = 80;
+
+std::string Shortened(std::string_view text, std::size_t length = ShownLength)
 {
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted += '"';
-    quoted += text;
-    quoted += '"';
-    return quoted;
+    if (text.size() <= length) return std::string(text);
+    return std::string(text.substr(0, length)) + "...";
 }
+
+std::string Quoted(std::string_view text) { return '"' + Shortened(text) + '"'; }
 
 } // namespace
 
@@ -38,7 +41,10 @@ ObjectTreeReader::ObjectTreeReader(std::string fileName, const ProjectSettings& 
     : file(std::move(fileName)), settings(settings), templates(templates), assets(assets), types(registry)
 {}
 
-std::string ObjectTreeReader::Where(const SceneObject& object) const { return file + ": " + object.Path(); }
+std::string ObjectTreeReader::Where(const SceneObject& object) const
+{
+    return file + ": " + Shortened(object.Path(), 2 * ShownLength);
+}
 
 void ObjectTreeReader::Fail(const SceneObject& object, const std::string& problem) const
 {
@@ -146,11 +152,18 @@ void ObjectTreeReader::ApplyAttributes(SceneObject& object, const json& node, bo
 void ObjectTreeReader::ApplyTransform(SceneObject& object, const json& node)
 {
     if (!node.is_object()) Fail(object, "transform: expected {\"position\", \"rotation\", \"scale\"}, got " + DescribeJson(node));
+    // A number past float range would become an infinite (and then NaN) pose, not an error.
+    auto component = [&](const char* key, const json& value, const json& whole) {
+        const double number = value.get<double>();
+        if (!(std::abs(number) <= static_cast<double>(std::numeric_limits<float>::max())))
+            Fail(object, std::string("transform.") + key + ": " + DescribeJson(whole) + " is out of range for a float");
+        return static_cast<float>(number);
+    };
     auto vector3 = [&](const char* key, const json& value) {
         if (!value.is_array() || value.size() != 3 || !value[0].is_number() || !value[1].is_number() || !value[2].is_number()) {
             Fail(object, std::string("transform.") + key + ": expected [x, y, z], got " + DescribeJson(value));
         }
-        return glm::vec3(value[0].get<float>(), value[1].get<float>(), value[2].get<float>());
+        return glm::vec3(component(key, value[0], value), component(key, value[1], value), component(key, value[2], value));
     };
     Transform& t = object.transform();
     for (const auto& [key, value] : node.items()) {
@@ -159,7 +172,7 @@ void ObjectTreeReader::ApplyTransform(SceneObject& object, const json& node)
         } else if (key == "rotation") {
             t.SetLocalEulerAngles(vector3("rotation", value));
         } else if (key == "scale") {
-            t.SetLocalScale(value.is_number() ? glm::vec3(value.get<float>()) : vector3("scale", value));
+            t.SetLocalScale(value.is_number() ? glm::vec3(component("scale", value, value)) : vector3("scale", value));
         } else {
             Fail(object, "transform: unknown key " + Quoted(key) + " (a transform has: position, rotation, scale)");
         }

@@ -1,6 +1,7 @@
 #include "platform/input/InputTimeline.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/JsonFile.h"
 
 #include <SDL2/SDL_keyboard.h>
 #include <nlohmann/json.hpp>
@@ -152,12 +153,8 @@ InputTimeline InputTimeline::Load(const std::string& path)
 
 InputTimeline InputTimeline::Parse(std::string_view text, const std::string& sourceName)
 {
-    Json json;
-    try {
-        json = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& error) {
-        throw DataError(sourceName + ": not valid JSON: " + error.what());
-    }
+    // Malformed text and numbers past every range are told by line, event index and field.
+    const Json json = ParseJsonText(text, sourceName);
     if (!json.is_array()) throw DataError(sourceName + ": expected a JSON array of input events");
     InputTimeline timeline;
     for (std::size_t i = 0; i < json.size(); ++i) timeline.list.push_back(EventReader(sourceName, i, json[i]).Read());

@@ -16,7 +16,7 @@ using nlohmann::json;
 std::string DescribeJson(const json& value)
 {
     std::string text = value.dump();
-    constexpr std::size_t MaxLength = 60;
+    constexpr std::size_t MaxLength = 80;
     if (text.size() > MaxLength) text = text.substr(0, MaxLength) + "...";
     return text;
 }
@@ -50,13 +50,7 @@ public:
     void Field(std::string_view name, std::int64_t& value) override { ReadInteger(name, value); }
     void Field(std::string_view name, float& value) override
     {
-        if (const json* node = Take(name)) {
-            const double number = Number(name, *node);
-            if (std::abs(number) > static_cast<double>(std::numeric_limits<float>::max())) {
-                Fail(name, DescribeJson(*node) + " is out of range for a float");
-            }
-            value = static_cast<float>(number);
-        }
+        if (const json* node = Take(name)) value = FloatOf(name, *node, *node);
     }
     void Field(std::string_view name, double& value) override
     {
@@ -85,7 +79,7 @@ public:
             Fail(name, "expected a colour [r, g, b] or [r, g, b, a], got " + DescribeJson(*node));
         }
         float channels[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        for (std::size_t i = 0; i < node->size(); ++i) channels[i] = static_cast<float>(Number(name, (*node)[i]));
+        for (std::size_t i = 0; i < node->size(); ++i) channels[i] = FloatOf(name, (*node)[i], *node);
         value = Color(channels[0], channels[1], channels[2], channels[3]);
     }
     void Enum(std::string_view name, int& value, const EnumInfo& info) override
@@ -235,6 +229,15 @@ private:
         return node.get<double>();
     }
 
+    // `whole` is what the message quotes (the vector a component belongs to).
+    float FloatOf(std::string_view name, const json& node, const json& whole)
+    {
+        const double number = Number(name, node);
+        if (!(std::abs(number) <= static_cast<double>(std::numeric_limits<float>::max())))
+            Fail(name, DescribeJson(whole) + " is out of range for a float");
+        return static_cast<float>(number);
+    }
+
     bool ReadVector(std::string_view name, float* out, std::size_t count, const char* shape)
     {
         const json* node = Take(name);
@@ -245,7 +248,7 @@ private:
         for (std::size_t i = 0; i < count; ++i) {
             const json& part = (*node)[i];
             if (!part.is_number()) Fail(name, std::string("expected ") + shape + ", got " + DescribeJson(*node));
-            out[i] = part.get<float>();
+            out[i] = FloatOf(name, part, *node);
         }
         return true;
     }

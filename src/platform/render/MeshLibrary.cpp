@@ -1,10 +1,12 @@
 #include "platform/render/MeshLibrary.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/JsonFile.h"
 #include "platform/render/Primitives.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -121,14 +123,11 @@ Mesh MeshLibrary::LoadObj(const std::filesystem::path& path)
 
 Mesh MeshLibrary::LoadJson(const std::filesystem::path& path)
 {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) throw DataError("cannot read mesh file " + path.string());
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& error) {
-        throw DataError(path.string() + ": " + error.what());
-    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    const nlohmann::json doc = ParseJsonText(text.str(), path.string());
     auto fail = [&](const std::string& field, const std::string& why) {
         return DataError(path.string() + ": field \"" + field + "\": " + why);
     };
@@ -142,7 +141,10 @@ Mesh MeshLibrary::LoadJson(const std::filesystem::path& path)
         const auto& p = points[i];
         if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number())
             throw fail("vertices[" + std::to_string(i) + "]", "expected [x, y, z]");
-        vertices.push_back(MeshVertex{{p[0].get<float>(), p[1].get<float>(), p[2].get<float>()}, {0, 1, 0}, glm::vec4(1.0f)});
+        const glm::vec3 position(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+        if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
+            throw fail("vertices[" + std::to_string(i) + "]", "is out of range for a float");
+        vertices.push_back(MeshVertex{position, {0, 1, 0}, glm::vec4(1.0f)});
     }
     if (doc.contains("colors")) {
         const auto& colors = doc["colors"];

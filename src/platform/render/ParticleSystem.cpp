@@ -1,5 +1,6 @@
 #include "platform/render/ParticleSystem.h"
 
+#include "platform/core/Errors.h"
 #include "platform/core/Scene.h"
 #include "platform/loop/Clock.h"
 #include "platform/render/Camera.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace Ostrel::Platform {
 
@@ -57,9 +59,26 @@ void ParticleSystem::Clear()
     particleList.clear();
 }
 
+void ParticleSystem::Validate() const
+{
+    const auto fail = [&](const char* field, const std::string& value, const std::string& range) {
+        throw DataError(Path() + "." + field + " is " + value + "; it must be " + range);
+    };
+    if (maxParticles < 0 || maxParticles > MaxParticlesLimit)
+        fail("maxParticles", std::to_string(maxParticles), "from 0 to " + std::to_string(MaxParticlesLimit));
+    if (burst < 0 || burst > MaxParticlesLimit)
+        fail("burst", std::to_string(burst), "from 0 to " + std::to_string(MaxParticlesLimit));
+    if (!(rate >= 0.0f && rate <= MaxRate))
+        fail("rate", std::to_string(rate), "from 0 to " + std::to_string(static_cast<int>(MaxRate)) + " per second");
+    if (!std::isfinite(duration) || !std::isfinite(lifetime))
+        fail(std::isfinite(duration) ? "lifetime" : "duration", "not a finite number", "a number of seconds");
+}
+
 void ParticleSystem::Emit(int count)
 {
-    for (int i = 0; i < count; ++i) EmitOne();
+    // Only as many as there is room for: a large request costs no more than a full system.
+    const int room = std::max(maxParticles, 0) - static_cast<int>(particleList.size());
+    for (int i = 0; i < std::min(count, room); ++i) EmitOne();
 }
 
 void ParticleSystem::EmitOne()

@@ -77,6 +77,13 @@ public:
     float towardCamera = 0.0f;
     float cameraOffset = 0.0f;
 
+    // Authored counts past these would stall a frame or exhaust memory; they fail the load.
+    static constexpr int MaxParticlesLimit = 100000;
+    static constexpr float MaxRate = 100000.0f; // particles per second
+
+    // Throws DataError naming the object and the field for a count outside its bounds.
+    void Validate() const;
+
     void Play();
     void Stop();
     void Clear();

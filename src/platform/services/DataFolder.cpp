@@ -11,7 +11,9 @@
 
 namespace Ostrel::Platform {
 
-std::filesystem::path DataFolder::Resolve(const std::optional<std::string>& saveDir)
+namespace {
+
+std::filesystem::path Locate(const std::optional<std::string>& saveDir)
 {
     std::filesystem::path folder;
     if (saveDir) {
@@ -25,7 +27,7 @@ std::filesystem::path DataFolder::Resolve(const std::optional<std::string>& save
         }
     } else {
         // An empty organisation keeps the path to one level: <user data>/Ostrel/.
-        char* prefPath = SDL_GetPrefPath("", appName);
+        char* prefPath = SDL_GetPrefPath("", DataFolder::appName);
         if (prefPath == nullptr) {
             throw StorageError(std::string("cannot find the user data folder (") + SDL_GetError() +
                                "); give a save folder explicitly");
@@ -33,7 +35,27 @@ std::filesystem::path DataFolder::Resolve(const std::optional<std::string>& save
         folder = prefPath;
         SDL_free(prefPath);
     }
+    return folder;
+}
+
+} // namespace
+
+std::filesystem::path DataFolder::Resolve(const std::optional<std::string>& saveDir)
+{
+    std::filesystem::path folder = Locate(saveDir);
     EnsureWritable(folder);
+    return folder;
+}
+
+std::filesystem::path DataFolder::ResolveExisting(const std::optional<std::string>& saveDir)
+{
+    std::filesystem::path folder = Locate(saveDir);
+    std::error_code error;
+    const auto status = std::filesystem::status(folder, error);
+    if (!std::filesystem::exists(status))
+        throw StorageError("the data folder '" + folder.string() + "' does not exist", StorageFailure::Missing);
+    if (!std::filesystem::is_directory(status))
+        throw StorageError("the data folder '" + folder.string() + "' is not a folder", StorageFailure::Missing);
     return folder;
 }
 
@@ -52,7 +74,8 @@ void DataFolder::EnsureWritable(const std::filesystem::path& folder)
     std::FILE* file = std::fopen(probe.string().c_str(), "wb");
     if (file == nullptr) {
         const int code = errno;
-        throw StorageError("the data folder '" + folder.string() + "' is not writable: " + std::strerror(code));
+        throw StorageError("the data folder '" + folder.string() + "' is not writable: " + std::strerror(code),
+                           StorageFailure::ReadOnly);
     }
     std::fclose(file);
     std::filesystem::remove(probe, error);

@@ -16,6 +16,11 @@ public:
     // throws StorageError naming the path when it cannot be used.
     static std::filesystem::path Resolve(const std::optional<std::string>& saveDir);
 
+    // The same folder for the save tools, which must not make one: a folder given that does not
+    // exist (or is not a folder) throws StorageError with cause Missing naming it. The platform's
+    // user data folder comes from SDL, which makes it if needed (it is the user's own folder).
+    static std::filesystem::path ResolveExisting(const std::optional<std::string>& saveDir);
+
     // Creates the folder if needed and proves a file can be created in it; throws StorageError
     // naming the path otherwise.
     static void EnsureWritable(const std::filesystem::path& folder);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace Ostrel::Platform {
 
@@ -16,6 +17,11 @@ public:
     std::optional<std::string> GetString(std::string_view key) const override;
     void SetString(std::string_view key, std::string_view value) override;
     void DeleteAll() override;
+    const StoreOpenResult& OpenResult() const override { return openResult; }
+    void ForgetOpenResult() override { openResult = {}; }
+
+    // Lets a test start a game as if the store had just been recovered from a damaged file.
+    void SetOpenResult(StoreOpenResult result) { openResult = std::move(result); }
 
     std::size_t WriteCount() const { return writeCount; }
     std::size_t DeleteAllCount() const { return deleteAllCount; }
@@ -25,6 +31,7 @@ private:
     std::map<std::string, std::string, std::less<>> entries;
     std::size_t writeCount = 0;
     std::size_t deleteAllCount = 0;
+    StoreOpenResult openResult;
 };
 
 } // namespace Ostrel::Platform

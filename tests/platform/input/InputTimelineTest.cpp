@@ -36,7 +36,9 @@ TEST_P(InputTimelineErrors, NameTheFileTheEventAndTheField)
 }
 
 const BadTimeline badTimelines[] = {
-    {"NotJson", "[{\"at\": 0,", "not valid JSON"},
+    {"NotJson", "[{\"at\": 0,", "malformed JSON"},
+    {"NumberPastEveryRange", "[{\"at\": 0, \"joystick\": [0, 0]}, {\"at\": 1e400, \"joystick\": [0, 0]}]",
+     "malformed JSON at [1].at: number overflow"},
     {"NotAnArray", "{\"at\": 0, \"key\": \"F5\"}", "expected a JSON array"},
     {"EventNotAnObject", "[{\"at\": 0, \"key\": \"F5\"}, 3]", "event 1: expected an object"},
     {"MissingAt", "[{\"key\": \"F5\"}]", "event 0: field \"at\": missing"},

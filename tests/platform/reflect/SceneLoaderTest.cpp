@@ -154,7 +154,9 @@ TEST_P(BadFixture, FailsAtLoadNamingFileObjectAndField)
         FAIL() << c.file << " loaded without error";
     } catch (const DataError& error) {
         const std::string message = error.what();
-        for (const std::string& fragment : c.fragments) EXPECT_NE(message.find(fragment), std::string::npos) << message;
+        for (const std::string& fragment : c.fragments)
+            EXPECT_NE(message.find(fragment), std::string::npos) << message.substr(0, 2000);
+        EXPECT_LT(message.size(), 1000u) << "a message quotes a bad value or name short";
     }
     EXPECT_TRUE(scene.roots().empty()) << "a failed load must leave the scene untouched";
 }
@@ -184,6 +186,16 @@ INSTANTIATE_TEST_SUITE_P(
         {"BadAssetFile", "bad/bad_asset.json", {"bad/broken_config.json: TestConfig.speed: expected a number, got \"fast\""}},
         {"ReferenceOfTheWrongKind", "bad/wrong_ref_kind.json",
          {"/Level/Gate: ProbeComponent.peer: \"asset:config/probe.json\" is a TestConfig, the field needs a ProbeComponent"}},
+        // Numbers no double holds, integers past 64 bits and poses past float range are load errors
+        // like any other bad value, never a parser's exception or an infinite position.
+        {"NumberPastEveryRange", "bad/number_overflow.json",
+         {"bad/number_overflow.json: line 6, column", "malformed JSON at objects[0].children[0].overrides.ProbeComponent.speed",
+          "number overflow"}},
+        {"IntegerPast64Bits", "bad/integer_past_64_bits.json",
+         {"/Level/Tree 4: ProbeComponent.count: expected an integer, got 1.8446744073709552e+19"}},
+        {"PositionPastFloatRange", "bad/position_past_float.json",
+         {"bad/position_past_float.json: /Level/Tree: transform.position: [0,1e+39,0] is out of range for a float"}},
+        {"HugeNameIsNotEchoed", "bad/huge_name.json", {"unknown tag \"Tre\"", "NNNNNNNNNN..."}},
         {"TemplateInstancedInsideItself", "bad/template_cycle.json",
          {"templates/Loop.json: /Loop/Inner: template \"Loop\" is instanced inside itself"}},
     }),

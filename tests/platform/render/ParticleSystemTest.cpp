@@ -1,7 +1,11 @@
+#include "platform/core/Errors.h"
 #include "platform/core/Scene.h"
 #include "platform/render/ParticleSystem.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
 
 using namespace Ostrel::Platform;
 
@@ -128,6 +132,45 @@ TEST_F(Emitter, TheSameSeedGivesTheSameParticles)
     ASSERT_EQ(particles->particleCount(), twin.particleCount());
     for (std::size_t i = 0; i < twin.particleCount(); ++i)
         EXPECT_EQ(particles->particles()[i].position, twin.particles()[i].position);
+}
+
+// Authored counts that would stall a frame or fill memory are refused when the scene loads.
+struct Bound {
+    const char* name;
+    void (*spoil)(ParticleSystem&);
+    const char* field;
+};
+
+class EmitterBounds : public Emitter, public ::testing::WithParamInterface<Bound> {};
+
+TEST_P(EmitterBounds, AreCheckedAtLoadNamingTheField)
+{
+    EXPECT_NO_THROW(particles->Validate());
+    GetParam().spoil(*particles);
+    try {
+        particles->Validate();
+        FAIL() << "accepted";
+    } catch (const DataError& error) {
+        EXPECT_NE(std::string(error.what()).find(std::string("Emitter:ParticleSystem.") + GetParam().field),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Particles, EmitterBounds,
+    ::testing::Values(Bound{"HugeMaxParticles", [](ParticleSystem& p) { p.maxParticles = 1 << 30; }, "maxParticles"},
+                      Bound{"NegativeMaxParticles", [](ParticleSystem& p) { p.maxParticles = -1; }, "maxParticles"},
+                      Bound{"HugeBurst", [](ParticleSystem& p) { p.burst = 2000000000; }, "burst"},
+                      Bound{"HugeRate", [](ParticleSystem& p) { p.rate = 1e30f; }, "rate"},
+                      Bound{"NanRate", [](ParticleSystem& p) { p.rate = std::numeric_limits<float>::quiet_NaN(); }, "rate"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Emitter, ABurstLargerThanTheRoomEmitsOnlyWhatFits)
+{
+    particles->maxParticles = 20;
+    particles->Emit(2000000000);
+    EXPECT_EQ(particles->particleCount(), 20u);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/Scene.h"
-#include "platform/physics/PhysicsScene.h"
+#include "platform/physics/detail/PhysicsScene.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace Ostrel::Platform {

@@ -4,8 +4,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/loop/Clock.h"
-#include "platform/physics/BulletConvert.h"
-#include "platform/physics/PhysicsScene.h"
+#include "platform/physics/detail/BulletConvert.h"
+#include "platform/physics/detail/PhysicsScene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/ShapeChecks.h"
 

@@ -91,11 +91,10 @@ public:
     std::size_t triggerPairCount() const;
 
 private:
-    // The colliders and bodies register and act through the Bullet side directly; nothing else
-    // reaches it.
+    // Colliders and bodies, of this module, register and act on the Bullet side directly; everything
+    // else sees the world through the calls above.
     friend class Collider;
     friend class Rigidbody;
-    PhysicsScene& internals() { return *impl; }
 
     bool HitsTriggers(QueryTriggerInteraction triggers) const;
     std::unique_ptr<PhysicsScene> impl;

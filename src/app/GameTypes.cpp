@@ -3,6 +3,7 @@
 #include "data/DataTypes.h"
 #include "framework/FrameworkTypes.h"
 #include "level/LevelTypes.h"
+#include "night/NightTypes.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "player/PlayerTypes.h"
 #include "resources/ResourcesTypes.h"
@@ -18,6 +19,7 @@ void RegisterGameTypes(Platform::TypeRegistry& registry)
     RegisterLevelTypes(registry);
     RegisterPlayerTypes(registry);
     RegisterResourcesTypes(registry);
+    RegisterNightTypes(registry);
 }
 
 } // namespace Ostrel

@@ -6,6 +6,7 @@
 #include "night/NightTypes.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "player/PlayerTypes.h"
+#include "progression/RunTypes.h"
 #include "resources/ResourcesTypes.h"
 #include "world/WorldTypes.h"
 
@@ -20,6 +21,7 @@ void RegisterGameTypes(Platform::TypeRegistry& registry)
     RegisterPlayerTypes(registry);
     RegisterResourcesTypes(registry);
     RegisterNightTypes(registry);
+    RegisterRunTypes(registry);
 }
 
 } // namespace Ostrel

@@ -1,5 +1,9 @@
 #include "framework/GameSystem.h"
 
+#include "data/config/GameConfig.h"
+#include "data/records/GameData.h"
+#include "data/records/PlayerData.h"
+
 namespace Ostrel {
 
 void GameSystem::ForEachBaseRefField(const std::function<void(const Platform::RefFieldInfo&)>& fn)

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "data/config/GameConfig.h"
-#include "data/records/GameData.h"
-#include "data/records/PlayerData.h"
 #include "framework/IGameSystem.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -13,7 +10,10 @@
 
 namespace Ostrel {
 
+class GameConfig;
+class GameData;
 class InjectionsInstaller;
+class PlayerData;
 
 // Base of every feature of the game: a scene component whose hooks the game states call. A system
 // overrides only the hooks it needs and declares itself with OSTREL_GAME_SYSTEM(T) (instead of

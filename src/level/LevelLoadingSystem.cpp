@@ -1,5 +1,7 @@
 #include "level/LevelLoadingSystem.h"
 
+#include "data/records/GameData.h"
+#include "data/records/PlayerData.h"
 #include "framework/Bootstrap.h"
 #include "framework/StartupError.h"
 #include "level/LevelMismatchError.h"

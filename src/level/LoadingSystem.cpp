@@ -1,5 +1,7 @@
 #include "level/LoadingSystem.h"
 
+#include "data/records/GameData.h"
+#include "data/records/PlayerData.h"
 #include "data/signals/SignalRegistry.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Scene.h"

@@ -1,5 +1,6 @@
 #include "night/EnemiesHealthSystem.h"
 
+#include "data/records/PlayerData.h"
 #include "data/signals/SignalRegistry.h"
 #include "framework/Bootstrap.h"
 #include "night/EnemyAnimationEventController.h"

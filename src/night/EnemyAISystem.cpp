@@ -1,5 +1,6 @@
 #include "night/EnemyAISystem.h"
 
+#include "data/records/GameData.h"
 #include "data/signals/SignalRegistry.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Scene.h"

@@ -1,5 +1,6 @@
 #include "player/JoystickDeactivationSystem.h"
 
+#include "data/records/GameData.h"
 #include "data/signals/SignalRegistry.h"
 #include "platform/ui/Joystick.h"
 

@@ -1,5 +1,7 @@
 #include "player/PlayerAnimationSystem.h"
 
+#include "data/records/GameData.h"
+#include "data/records/PlayerData.h"
 #include "data/signals/SignalRegistry.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"

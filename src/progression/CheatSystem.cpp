@@ -1,11 +1,12 @@
 #include "progression/CheatSystem.h"
 
+#include "data/records/PlayerData.h"
 #include "data/signals/SignalRegistry.h"
 #include "framework/Bootstrap.h"
 #include "framework/DevelopmentMode.h"
 #include "platform/core/Scene.h"
-#include "platform/loop/Clock.h"
 #include "platform/core/ServiceRegistry.h"
+#include "platform/loop/Clock.h"
 #include "platform/ui/Button.h"
 
 namespace Ostrel {

@@ -1,5 +1,6 @@
 #include "progression/FinishSystem.h"
 
+#include "data/records/PlayerData.h"
 #include "framework/Bootstrap.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Scene.h"

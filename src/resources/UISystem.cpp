@@ -1,5 +1,6 @@
 #include "resources/UISystem.h"
 
+#include "data/records/PlayerData.h"
 #include "data/signals/SignalRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/loop/Engine.h"

@@ -52,6 +52,8 @@ bool IncludeLayers::Allows(const std::string& file, const std::string& included)
     if (!from) return false;
     if (!to) return true; // not one of ours (a test helper, a generated header)
     if (from->group == to->group) return true;
+    // A module's detail/ folder holds its private headers: closed even to the layers above it.
+    if (included.find("/detail/") != std::string::npos) return false;
     return to->layer < from->layer;
 }
 

@@ -11,7 +11,8 @@ class IncludeLayers {
 public:
     static IncludeLayers Load(const std::string& tableFile);
 
-    // Whether `file` (a path under src/) may include `included` (the quoted path).
+    // Whether `file` (a path under src/) may include `included` (the quoted path). Headers in a
+    // module's detail/ folder are its own: only that module may include them.
     bool Allows(const std::string& file, const std::string& included) const;
 
     // One line per offending include, "path:line: includes "x" (folder a may not include folder b)",

@@ -37,6 +37,10 @@ const PlantedInclude planted[] = {
     {"EngineIncludesTheGame", "platform/render/Renderer.cpp", "data/records/PlayerData.h", false},
     {"LowerEngineModuleIncludesAHigherOne", "platform/physics/Collider.cpp", "platform/render/Mesh.h", false},
     {"CoreAndReflectAreOneModule", "platform/core/Scene.cpp", "platform/reflect/TypeRegistry.h", true},
+    {"ModuleUsesItsOwnDetail", "platform/physics/Collider.cpp", "platform/physics/detail/PhysicsScene.h", true},
+    {"HigherModuleReadsAnotherModulesDetail", "platform/nav/NavigationWorld.cpp",
+     "platform/physics/detail/PhysicsScene.h", false},
+    {"GameReadsAnEngineDetail", "player/PlayerMoveSystem.cpp", "platform/tween/detail/TweenSlot.h", false},
     {"UnlistedFolder", "cheats/CheatSystem.cpp", "platform/core/Scene.h", false},
 };
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "data/config/GameConfig.h"
 #include "data/config/StarterData.h"
 #include "data/config/UpgradeData.h"
+#include "data/records/GameData.h"
+#include "data/records/PlayerData.h"
 #include "framework/GameSystem.h"
 #include "framework/GameSystemWithScreen.h"
 #include "framework/Installer.h"

@@ -1,5 +1,7 @@
 #include "player/PlayerTestLoadingSystem.h"
 
+#include "data/records/GameData.h"
+#include "data/records/PlayerData.h"
 #include "platform/core/Scene.h"
 #include "world/PlayerComponent.h"
 #include "world/PlayerTriggerListenerComponent.h"

@@ -1,5 +1,7 @@
 #include "progression/RunTestLoadingSystem.h"
 
+#include "data/records/GameData.h"
+#include "data/records/PlayerData.h"
 #include "framework/Bootstrap.h"
 #include "platform/core/Scene.h"
 #include "platform/render/ParticleSystem.h"

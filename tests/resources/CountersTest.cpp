@@ -1,3 +1,4 @@
+#include "data/records/PlayerData.h"
 #include "data/signals/RefreshResourcesSignal.h"
 #include "data/signals/SignalRegistry.h"
 #include "framework/Bootstrap.h"

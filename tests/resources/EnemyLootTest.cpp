@@ -1,3 +1,4 @@
+#include "data/records/PlayerData.h"
 #include "framework/Bootstrap.h"
 #include "framework/SavedRecord.h"
 #include "platform/ui/Text.h"

@@ -1,6 +1,7 @@
 #include "resources/ResourceTestTypes.h"
 
 #include "data/DataTypes.h"
+#include "data/records/PlayerData.h"
 #include "framework/Bootstrap.h"
 #include "framework/FrameworkTypes.h"
 #include "level/LevelTypes.h"

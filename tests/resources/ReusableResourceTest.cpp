@@ -1,3 +1,4 @@
+#include "data/records/PlayerData.h"
 #include "framework/SavedRecord.h"
 #include "platform/tween/TweenManager.h"
 #include "resources/ResourceExtractSystem.h"

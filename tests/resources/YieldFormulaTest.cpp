@@ -1,3 +1,4 @@
+#include "data/records/PlayerData.h"
 #include "framework/Bootstrap.h"
 #include "platform/core/Log.h"
 #include "resources/ResourceExtractSystem.h"

@@ -99,6 +99,7 @@ void Engine::RunFrame(float deltaSeconds)
         s.RunStarts();
         s.RunUpdate();
         s.RunStage(FrameStage::Routines);
+        s.RunStage(FrameStage::NavAgents);
         s.RunStage(FrameStage::Tweens);
         s.RunLateUpdate();
         s.RunStage(FrameStage::Render);

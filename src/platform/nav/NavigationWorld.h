@@ -18,8 +18,9 @@ class NavMeshSurface;
 
 // The navigation of one scene (scene.Module<NavigationWorld>()): a tiled Detour navigation mesh
 // built by the scene's NavMeshSurface from the static colliders of the physics world, and a Detour
-// crowd that moves the NavMeshAgents. Agents are stepped once per frame after the Update hooks
-// (the Routines stage), so their transforms have followed before LateUpdate.
+// crowd that moves the NavMeshAgents. Agents are stepped once per frame at FrameStage::NavAgents:
+// after the Update hooks and the delayed routines (so a destination set by either is followed in
+// the same frame), before tweens and LateUpdate.
 //
 // A rebuild redoes only the tiles whose geometry changed. Agents then re-plan on the new mesh;
 // one whose ground went away is put back on the nearest part of the mesh.

@@ -2,7 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/Scene.h"
-#include "platform/physics/PhysicsScene.h"
+#include "platform/physics/detail/PhysicsScene.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace Ostrel::Platform {
@@ -10,7 +10,7 @@ namespace Ostrel::Platform {
 Collider::~Collider()
 {
     // Normally gone in OnDisable already; no virtual calls here, the derived part is gone.
-    if (world) world->internals().RemoveCollider(*this);
+    if (world) world->impl->RemoveCollider(*this);
 }
 
 void Collider::Validate() const
@@ -19,9 +19,9 @@ void Collider::Validate() const
     if (!problem.empty()) throw DataError(Path() + ": " + problem);
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return world ? world->internals().AttachedBody(*this) : nullptr; }
+Rigidbody* Collider::attachedRigidbody() const { return world ? world->impl->AttachedBody(*this) : nullptr; }
 
-bool Collider::IsInWorld() const { return world && world->internals().IsInWorld(*this); }
+bool Collider::IsInWorld() const { return world && world->impl->IsInWorld(*this); }
 
 void Collider::SetIsTrigger(bool value)
 {
@@ -32,13 +32,13 @@ void Collider::SetIsTrigger(bool value)
 
 void Collider::Refresh()
 {
-    if (world) world->internals().RefreshCollider(*this);
+    if (world) world->impl->RefreshCollider(*this);
 }
 
 void Collider::OnEnable()
 {
     world = &scene().Module<PhysicsWorld>();
-    world->internals().AddCollider(*this);
+    world->impl->AddCollider(*this);
 }
 
 void Collider::OnDisable()
@@ -46,7 +46,7 @@ void Collider::OnDisable()
     if (!world) return;
     PhysicsWorld* leaving = world;
     world = nullptr;
-    leaving->internals().RemoveCollider(*this);
+    leaving->impl->RemoveCollider(*this);
 }
 
 } // namespace Ostrel::Platform

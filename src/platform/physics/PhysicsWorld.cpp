@@ -3,11 +3,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/loop/Clock.h"
-#include "platform/physics/BulletConvert.h"
-#include "platform/physics/PhysicsScene.h"
-#include "platform/physics/WorldShape.h"
+#include "platform/physics/detail/BulletConvert.h"
+#include "platform/physics/detail/PhysicsScene.h"
+#include "platform/physics/detail/WorldShape.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace Ostrel::Platform {
 
@@ -131,6 +132,28 @@ void PhysicsWorld::OverlapBox(const glm::vec3& center, const glm::vec3& halfExte
 glm::mat4 PhysicsWorld::RenderMatrix(const Transform& transform) const
 {
     return impl->RenderMatrix(transform, Time::Current().FixedInterpolation());
+}
+
+void PhysicsWorld::ForEachStaticSolid(std::uint32_t layerMask, const std::function<void(const StaticSolid&)>& visit)
+{
+    static_assert(std::is_same_v<btScalar, float>, "mesh vertices are handed out as floats");
+    impl->ForEachStaticSolid(layerMask, [&visit](const ColliderRecord& record) {
+        const WorldShape& shape = record.world;
+        StaticSolid solid;
+        solid.kind = shape.kind;
+        solid.layer = record.object->layer();
+        solid.pose = record.pose;
+        solid.center = shape.center;
+        solid.axes = shape.axes;
+        solid.halfExtents = shape.halfExtents;
+        solid.radius = shape.radius;
+        solid.segmentA = shape.segmentA;
+        solid.segmentB = shape.segmentB;
+        solid.bounds = record.bounds;
+        solid.meshVertices = record.meshVertices;
+        solid.meshIndices = record.meshIndices;
+        visit(solid);
+    });
 }
 
 std::size_t PhysicsWorld::colliderCount() const { return impl->ColliderCount(); }

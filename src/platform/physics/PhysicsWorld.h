@@ -4,11 +4,13 @@
 #include "platform/core/SceneModule.h"
 #include "platform/physics/QueryTriggerInteraction.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/physics/StaticSolid.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -18,6 +20,7 @@ namespace Ostrel::Platform {
 
 class Collider;
 class PhysicsScene;
+class Rigidbody;
 class Transform;
 
 // The physics of one scene (scene.Module<PhysicsWorld>()). It steps at every fixed step of the
@@ -79,13 +82,20 @@ public:
     // pose of the nearest interpolating Rigidbody on it or above it.
     glm::mat4 RenderMatrix(const Transform& transform) const;
 
+    // Every usable static, solid collider on the layers of the mask, as the colliders are now
+    // (transforms moved since the last step included). The visitor must not change the physics
+    // world.
+    void ForEachStaticSolid(std::uint32_t layerMask, const std::function<void(const StaticSolid&)>& visit);
+
     std::size_t colliderCount() const;
     std::size_t triggerPairCount() const;
 
-    // Engine-internal: the Bullet side, for the components and the navigation builder.
-    PhysicsScene& internals() { return *impl; }
-
 private:
+    // Colliders and bodies, of this module, register and act on the Bullet side directly; everything
+    // else sees the world through the calls above.
+    friend class Collider;
+    friend class Rigidbody;
+
     bool HitsTriggers(QueryTriggerInteraction triggers) const;
     std::unique_ptr<PhysicsScene> impl;
 };

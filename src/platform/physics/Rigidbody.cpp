@@ -4,8 +4,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/loop/Clock.h"
-#include "platform/physics/BulletConvert.h"
-#include "platform/physics/PhysicsScene.h"
+#include "platform/physics/detail/BulletConvert.h"
+#include "platform/physics/detail/PhysicsScene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/ShapeChecks.h"
 
@@ -25,7 +25,7 @@ bool Usable(const char* what, const Rigidbody& body, bool finite)
 
 Rigidbody::~Rigidbody()
 {
-    if (world) world->internals().RemoveBody(*this);
+    if (world) world->impl->RemoveBody(*this);
 }
 
 void Rigidbody::Validate() const
@@ -40,7 +40,7 @@ void Rigidbody::Validate() const
 void Rigidbody::OnEnable()
 {
     world = &scene().Module<PhysicsWorld>();
-    world->internals().AddBody(*this);
+    world->impl->AddBody(*this);
 }
 
 void Rigidbody::OnDisable()
@@ -48,16 +48,16 @@ void Rigidbody::OnDisable()
     if (!world) return;
     PhysicsWorld* leaving = world;
     world = nullptr;
-    leaving->internals().RemoveBody(*this);
+    leaving->impl->RemoveBody(*this);
 }
 
-glm::vec3 Rigidbody::velocity() const { return world ? world->internals().Velocity(*this) : restingVelocity; }
+glm::vec3 Rigidbody::velocity() const { return world ? world->impl->Velocity(*this) : restingVelocity; }
 
 void Rigidbody::SetVelocity(const glm::vec3& value)
 {
     if (!Usable("SetVelocity", *this, IsFinite(value))) return;
     if (world) {
-        world->internals().SetVelocity(*this, value);
+        world->impl->SetVelocity(*this, value);
     } else {
         restingVelocity = value;
     }
@@ -65,7 +65,7 @@ void Rigidbody::SetVelocity(const glm::vec3& value)
 
 glm::vec3 Rigidbody::angularVelocity() const
 {
-    return glm::degrees(world ? world->internals().AngularVelocity(*this) : restingAngularVelocity);
+    return glm::degrees(world ? world->impl->AngularVelocity(*this) : restingAngularVelocity);
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& degreesPerSecond)
@@ -73,7 +73,7 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& degreesPerSecond)
     if (!Usable("SetAngularVelocity", *this, IsFinite(degreesPerSecond))) return;
     const glm::vec3 radians = glm::radians(degreesPerSecond);
     if (world) {
-        world->internals().SetAngularVelocity(*this, radians);
+        world->impl->SetAngularVelocity(*this, radians);
     } else {
         restingAngularVelocity = radians;
     }
@@ -85,13 +85,13 @@ glm::quat Rigidbody::rotation() const { return transform().rotation(); }
 void Rigidbody::MovePosition(const glm::vec3& target)
 {
     if (!Usable("MovePosition", *this, IsFinite(target))) return;
-    if (world) world->internals().MovePosition(*this, target);
+    if (world) world->impl->MovePosition(*this, target);
 }
 
 void Rigidbody::MoveRotation(const glm::quat& target)
 {
     if (!Usable("MoveRotation", *this, IsFinite(target) && glm::length(target) > 1e-6f)) return;
-    if (world) world->internals().MoveRotation(*this, target);
+    if (world) world->impl->MoveRotation(*this, target);
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode)
@@ -100,16 +100,16 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode)
     const float m = std::isfinite(mass) && mass > 0.0f ? mass : 1.0f;
     switch (mode) {
     case ForceMode::Force:
-        world->internals().AddForce(*this, force, false);
+        world->impl->AddForce(*this, force, false);
         break;
     case ForceMode::Impulse:
-        world->internals().AddForce(*this, force, true);
+        world->impl->AddForce(*this, force, true);
         break;
     case ForceMode::Acceleration:
-        world->internals().AddForce(*this, force * m, false);
+        world->impl->AddForce(*this, force * m, false);
         break;
     case ForceMode::VelocityChange:
-        world->internals().AddForce(*this, force * m, true);
+        world->impl->AddForce(*this, force * m, true);
         break;
     }
 }
@@ -119,10 +119,10 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode)
     if (!Usable("AddTorque", *this, IsFinite(torque)) || !world) return;
     switch (mode) {
     case ForceMode::Force:
-        world->internals().AddTorque(*this, torque, false);
+        world->impl->AddTorque(*this, torque, false);
         break;
     case ForceMode::Impulse:
-        world->internals().AddTorque(*this, torque, true);
+        world->impl->AddTorque(*this, torque, true);
         break;
     // These two read the vector as a change of the turning speed in degrees per second (per
     // second), whatever the body's inertia.
@@ -135,17 +135,17 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode)
     }
 }
 
-bool Rigidbody::IsSleeping() const { return world && world->internals().IsSleeping(*this); }
+bool Rigidbody::IsSleeping() const { return world && world->impl->IsSleeping(*this); }
 
 void Rigidbody::WakeUp()
 {
-    if (world) world->internals().WakeUp(*this);
+    if (world) world->impl->WakeUp(*this);
 }
 
 Pose Rigidbody::InterpolatedPose() const
 {
     if (!world) return {transform().position(), transform().rotation()};
-    return world->internals().InterpolatedPose(*this, Time::Current().FixedInterpolation());
+    return world->impl->InterpolatedPose(*this, Time::Current().FixedInterpolation());
 }
 
 } // namespace Ostrel::Platform

@@ -3,7 +3,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/tween/TweenManager.h"
-#include "platform/tween/TweenSlot.h"
+#include "platform/tween/detail/TweenSlot.h"
 
 #include <string>
 

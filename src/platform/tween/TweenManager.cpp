@@ -8,7 +8,7 @@
 #include "platform/core/Transform.h"
 #include "platform/loop/Clock.h"
 #include "platform/tween/PunchWave.h"
-#include "platform/tween/TweenSlot.h"
+#include "platform/tween/detail/TweenSlot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,13 +30,6 @@ Color ToColor(const glm::vec4& v) { return Color(v.r, v.g, v.b, v.a); }
 glm::vec3 Masked(const glm::vec3& current, const glm::vec3& value, std::uint8_t mask)
 {
     return {mask & 1 ? value.x : current.x, mask & 2 ? value.y : current.y, mask & 4 ? value.z : current.z};
-}
-
-void CheckSeconds(float seconds, const char* what)
-{
-    if (!(seconds >= 0.0f) || std::isinf(seconds))
-        throw ArgumentError(std::string("tween ") + what + " must be a finite number of seconds >= 0, got " +
-                            std::to_string(seconds));
 }
 
 bool IsTransformKind(TweenKind kind)
@@ -113,7 +106,7 @@ Tween TweenManager::HandleOf(std::uint32_t index) const
 
 std::uint32_t TweenManager::Allocate(TweenKind kind, float duration)
 {
-    CheckSeconds(duration, "duration");
+    CheckTweenSeconds(duration, "duration");
     std::uint32_t index;
     if (!freeSlots.empty()) {
         index = freeSlots.back();
@@ -286,13 +279,6 @@ Tween TweenManager::Path(Transform& target, std::vector<glm::vec3> waypoints, fl
     Tween tween = TransformTween(target, TweenKind::Path, glm::vec4(0.0f), duration);
     SlotAt(tween.index).Extras().path = std::make_unique<TweenPath>(std::move(waypoints), type, resolution);
     return tween;
-}
-
-Sequence TweenManager::CreateSequence()
-{
-    const std::uint32_t index = Allocate(TweenKind::Sequence, 0.0f);
-    SlotAt(index).Extras();
-    return Sequence(anchor->GetHandle(), index, SlotAt(index).generation);
 }
 
 bool TweenManager::TargetsLive(const TweenSlot& slot) const
@@ -571,41 +557,6 @@ void TweenManager::Goto(std::uint32_t index, float newElapsed, bool force)
     if (slot.parent == NoParent) Retire(index);
 }
 
-bool TweenManager::SequenceGoto(std::uint32_t index, float position)
-{
-    TweenSlot& slot = SlotAt(index);
-    const std::uint32_t generation = slot.generation;
-    const std::uint32_t epoch = slot.epoch;
-    const auto same = [&slot, generation, epoch] { return slot.generation == generation && slot.epoch == epoch; };
-
-    TweenExtras& x = *slot.extras;
-    const bool forward = position >= x.position;
-    x.position = position;
-    // The items never change once the sequence has started, so this walk survives any callback.
-    const std::size_t count = x.items.size();
-    for (std::size_t k = 0; k < count; ++k) {
-        SequenceItem& item = x.items[forward ? k : count - 1 - k];
-        if (item.callback) {
-            if (!forward) {
-                if (item.at >= position) item.fired = false;
-            } else if (!item.fired && position >= item.at) {
-                item.fired = true;
-                GuardedCall("sequence callback", [this, index] { return Describe(index); }, item.callback);
-                if (!same()) return false;
-            }
-            continue;
-        }
-        TweenSlot* child = Find(item.index, item.generation);
-        if (!child) continue;
-        if (!child->started && child->elapsed <= 0.0f && position < item.at) continue; // not reached yet
-        const float local = std::clamp(position - item.at, 0.0f, item.span);
-        if (child->started && local == child->elapsed) continue;
-        Goto(item.index, local);
-        if (!same()) return false;
-    }
-    return true;
-}
-
 glm::vec4 TweenManager::CurrentValue(std::uint32_t index)
 {
     TweenSlot& slot = SlotAt(index);
@@ -720,14 +671,6 @@ void TweenManager::Rewind(std::uint32_t index)
     }
 }
 
-bool TweenManager::RewindSequence(std::uint32_t index)
-{
-    if (!SequenceGoto(index, 0.0f)) return false;
-    // Callbacks fire again in the next play, those at time 0 included.
-    for (SequenceItem& item : SlotAt(index).extras->items) item.fired = false;
-    return true;
-}
-
 void TweenManager::Restart(std::uint32_t index, bool includeDelay)
 {
     TweenSlot& slot = SlotAt(index);
@@ -823,83 +766,6 @@ bool TweenManager::IsTweening(const Object& target) const
         if (slot.state == SlotState::Active && slot.key == key) return true;
     }
     return false;
-}
-
-void TweenManager::AddToSequence(std::uint32_t sequence, std::uint32_t generation, const Tween* child,
-                                 std::function<void()> callback, Placement placement, float seconds)
-{
-    TweenSlot* seq = Find(sequence, generation);
-    if (!seq) return;
-    static constexpr const char* names[] = {"Append", "Join", "Insert", "AppendInterval", "AppendCallback",
-                                            "InsertCallback"};
-    const std::string operation = std::string("Sequence::") + names[static_cast<int>(placement)];
-    if (seq->started || seq->elapsed > 0.0f) {
-        Log::Warning(operation + " on a " + Describe(sequence) + " that has already started: ignored");
-        return;
-    }
-    TweenExtras& x = seq->Extras();
-    switch (placement) {
-    case Placement::Interval:
-        CheckSeconds(seconds, "interval");
-        x.lastStart = x.sequenceEnd;
-        x.sequenceEnd += seconds;
-        break;
-    case Placement::AppendCallback:
-    case Placement::InsertCallback: {
-        if (!callback) return;
-        const float at = placement == Placement::AppendCallback ? x.sequenceEnd : seconds;
-        CheckSeconds(at, "callback time");
-        SequenceItem item;
-        item.at = at;
-        item.callback = std::move(callback);
-        x.items.push_back(std::move(item));
-        x.lastStart = at;
-        x.sequenceEnd = std::max(x.sequenceEnd, at);
-        break;
-    }
-    case Placement::Append:
-    case Placement::Join:
-    case Placement::Insert: {
-        if (!child || !Owns(*child)) {
-            if (child && child->generation)
-                Log::Warning(operation + ": the tween belongs to another scene's tween manager: ignored");
-            return;
-        }
-        TweenSlot* c = Find(child->index, child->generation);
-        if (!c) return; // a finished or killed tween adds nothing
-        for (std::uint32_t up = sequence;; up = SlotAt(up).parent) {
-            if (up == child->index) {
-                Log::Warning(operation + ": a sequence cannot hold itself or a sequence that holds it: ignored");
-                return;
-            }
-            if (SlotAt(up).parent == NoParent) break;
-        }
-        if (c->parent != NoParent) {
-            Log::Warning(operation + ": the " + Describe(child->index) + " is already in a sequence: ignored");
-            return;
-        }
-        if (c->started || c->elapsed > 0.0f) {
-            Log::Warning(operation + ": the " + Describe(child->index) + " has already started: ignored");
-            return;
-        }
-        const float at = placement == Placement::Append ? x.sequenceEnd
-                         : placement == Placement::Join ? x.lastStart
-                                                        : seconds;
-        CheckSeconds(at, "insert time");
-        if (c->loops < 0) c->loops = 1; // an endless child would never let the sequence end
-        SequenceItem item;
-        item.at = at;
-        item.span = c->delay + c->duration * static_cast<float>(c->loops);
-        item.index = child->index;
-        item.generation = child->generation;
-        x.items.push_back(std::move(item));
-        c->parent = sequence;
-        x.lastStart = at;
-        x.sequenceEnd = std::max(x.sequenceEnd, at + x.items.back().span);
-        break;
-    }
-    }
-    seq->duration = x.sequenceEnd;
 }
 
 void TweenManager::Flush()

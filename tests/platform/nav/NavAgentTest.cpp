@@ -1,10 +1,12 @@
 #include "platform/core/Log.h"
+#include "platform/loop/RoutineScheduler.h"
 #include "platform/nav/NavFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace Ostrel::Platform {
 namespace {
@@ -191,6 +193,68 @@ TEST(NavAgents, FollowFieldChangesAndIgnoreBadOnes)
     EXPECT_TRUE(Finite(At(agent)));
     EXPECT_EQ(log.Count(LogLevel::Warning), 2);
 }
+
+// Steers an agent from a delayed routine and notes where the agent stood when the routine ran and
+// where it stands by LateUpdate of that frame.
+class RoutineSteer : public Component {
+    OSTREL_TYPE(RoutineSteer)
+
+public:
+    template <class V>
+    void Fields(V&)
+    {}
+    NavMeshAgent* agent = nullptr;
+    glm::vec3 destination{0.0f};
+    bool steered = false;
+    bool seen = false;
+    glm::vec3 atSteer{0.0f};
+    glm::vec3 atLateUpdate{0.0f};
+
+    void Start() override { StartRoutine(*this, Steer()); }
+    Routine Steer()
+    {
+        co_await WaitForSeconds(0.1f);
+        atSteer = At(*agent);
+        steered = agent->SetDestination(destination);
+    }
+    void LateUpdate() override
+    {
+        if (!steered || seen) return;
+        atLateUpdate = At(*agent);
+        seen = true;
+    }
+};
+
+struct ModuleOrder {
+    const char* name;
+    bool routinesFirst; // the routine scheduler exists before the navigation world
+};
+
+class AgentsAfterRoutines : public ::testing::TestWithParam<ModuleOrder> {};
+
+TEST_P(AgentsAfterRoutines, MoveInTheFrameARoutineSteersThemWhicheverModuleCameFirst)
+{
+    NavFixture f([](Scene& scene) {
+        if (GetParam().routinesFirst) scene.Module<RoutineScheduler>();
+        else scene.Module<NavigationWorld>();
+    });
+    f.surface->Build();
+    NavMeshAgent& agent = f.Agent("Walker", {0, 0, 0});
+    auto& steer = f.scene().CreateObject("Steer").AddComponent<RoutineSteer>();
+    steer.agent = &agent;
+    steer.destination = {1.5f, 0, 0};
+    for (int i = 0; i < 30 && !steer.seen; ++i) f.Frames(1);
+    ASSERT_TRUE(steer.seen);
+    EXPECT_GT(steer.atLateUpdate.x - steer.atSteer.x, 1e-4f) << "the agent waited a frame for its new destination";
+}
+
+const ModuleOrder moduleOrders[] = {
+    {"RoutinesCreatedFirst", true},
+    {"NavigationCreatedFirst", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(FrameStages, AgentsAfterRoutines, ::testing::ValuesIn(moduleOrders),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace Ostrel::Platform

@@ -7,6 +7,7 @@
 #include "platform/nav/NavigationWorld.h"
 #include "platform/physics/BoxCollider.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,9 +19,11 @@ struct NavFixture {
     Engine engine;
     NavMeshSurface* surface = nullptr;
 
-    NavFixture()
+    // `first` runs on the empty scene, before anything else creates a module.
+    explicit NavFixture(const std::function<void(Scene&)>& first = {})
     {
         engine.SetScene(std::make_unique<Scene>());
+        if (first) first(scene());
         Box("Ground", {0, -0.5f, 0}, {30, 1, 30});
         SceneObject& s = engine.scene().CreateObject("Navigation");
         surface = &s.AddComponent<NavMeshSurface>();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/nav/NavTileBuilder.h"
+#include "platform/nav/detail/NavTileBuilder.h"
 
 #include <utility>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "platform/nav/NavTileBuilder.h"
+#include "platform/nav/detail/NavTileBuilder.h"
 
-#include "platform/nav/NavGeometry.h"
+#include "platform/nav/detail/NavGeometry.h"
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>

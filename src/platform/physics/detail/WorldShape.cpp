@@ -1,4 +1,4 @@
-#include "platform/physics/WorldShape.h"
+#include "platform/physics/detail/WorldShape.h"
 
 #include <btBulletCollisionCommon.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>

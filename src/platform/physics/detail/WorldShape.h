@@ -1,5 +1,8 @@
 #pragma once
 
+// Private to physics: the placed shapes that queries and trigger tests work on.
+
+#include "platform/physics/Aabb.h"
 #include "platform/physics/ColliderShape.h"
 
 #include <glm/glm.hpp>
@@ -9,18 +12,6 @@
 class btBvhTriangleMeshShape;
 
 namespace Ostrel::Platform {
-
-// An axis-aligned box in world space.
-struct Aabb {
-    glm::vec3 min{0.0f};
-    glm::vec3 max{0.0f};
-
-    bool Overlaps(const Aabb& other) const
-    {
-        return min.x <= other.max.x && max.x >= other.min.x && min.y <= other.max.y && max.y >= other.min.y &&
-               min.z <= other.max.z && max.z >= other.min.z;
-    }
-};
 
 // A collider's shape placed in the world with its scale applied: what queries and trigger tests
 // work on. Boxes use centre, axes and half extents; spheres centre and radius; capsules the

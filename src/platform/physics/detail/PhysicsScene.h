@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/physics/PhysicsRecords.h"
+#include "platform/physics/detail/PhysicsRecords.h"
 #include "platform/physics/QueryTriggerInteraction.h"
 #include "platform/physics/RaycastHit.h"
-#include "platform/physics/TriggerTracker.h"
+#include "platform/physics/detail/TriggerTracker.h"
 
 #include <btBulletDynamicsCommon.h>
 

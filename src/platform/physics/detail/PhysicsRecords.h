@@ -4,7 +4,7 @@
 #include "platform/physics/ColliderShape.h"
 #include "platform/physics/Pose.h"
 #include "platform/physics/RigidbodyConstraints.h"
-#include "platform/physics/WorldShape.h"
+#include "platform/physics/detail/WorldShape.h"
 
 #include <btBulletDynamicsCommon.h>
 

@@ -1,6 +1,6 @@
-#include "platform/nav/NavGeometry.h"
+#include "platform/nav/detail/NavGeometry.h"
 
-#include "platform/physics/PhysicsScene.h"
+#include "platform/physics/PhysicsWorld.h"
 
 #include <glm/gtc/constants.hpp>
 
@@ -36,14 +36,15 @@ void NavGeometry::Clear()
     totalBounds = {};
 }
 
-void NavGeometry::Collect(PhysicsScene& physics, std::uint32_t layerMask)
+void NavGeometry::Collect(PhysicsWorld& physics, std::uint32_t layerMask)
 {
     Clear();
-    std::vector<const ColliderRecord*> records;
-    physics.ForEachStaticSolid(layerMask, [&records](const ColliderRecord& record) { records.push_back(&record); });
+    // The solids' mesh views stay valid here: nothing changes the world during the collection.
+    std::vector<StaticSolid> solids;
+    physics.ForEachStaticSolid(layerMask, [&solids](const StaticSolid& solid) { solids.push_back(solid); });
     float floor = std::numeric_limits<float>::max();
-    for (const ColliderRecord* r : records) floor = std::min(floor, r->bounds.min.y);
-    for (const ColliderRecord* r : records) Add(*r, floor);
+    for (const StaticSolid& s : solids) floor = std::min(floor, s.bounds.min.y);
+    for (const StaticSolid& s : solids) Add(s, floor);
 }
 
 int NavGeometry::Vertex(const glm::vec3& p)
@@ -65,7 +66,7 @@ void NavGeometry::Triangle(int a, int b, int c, const glm::vec3& outward)
     triangleData.insert(triangleData.end(), {a, b, c});
 }
 
-void NavGeometry::AddBox(const WorldShape& box, float floor)
+void NavGeometry::AddBox(const StaticSolid& box, float floor)
 {
     int corner[8];
     for (int i = 0; i < 8; ++i) {
@@ -154,18 +155,18 @@ void NavGeometry::AddCapsule(const glm::vec3& a, const glm::vec3& b, float radiu
     }
 }
 
-void NavGeometry::AddMesh(const ColliderRecord& record)
+void NavGeometry::AddMesh(const StaticSolid& mesh)
 {
-    const glm::mat3 rotation = glm::mat3_cast(record.pose.rotation);
+    const glm::mat3 rotation = glm::mat3_cast(mesh.pose.rotation);
     const int base = vertexCount();
-    for (std::size_t i = 0; i + 2 < record.meshVertices.size(); i += 3) {
-        const glm::vec3 local(record.meshVertices[i], record.meshVertices[i + 1], record.meshVertices[i + 2]);
-        Vertex(record.pose.position + rotation * local);
+    for (std::size_t i = 0; i + 2 < mesh.meshVertices.size(); i += 3) {
+        const glm::vec3 local(mesh.meshVertices[i], mesh.meshVertices[i + 1], mesh.meshVertices[i + 2]);
+        Vertex(mesh.pose.position + rotation * local);
     }
-    for (std::size_t i = 0; i + 2 < record.meshIndices.size(); i += 3) {
-        const int a = base + record.meshIndices[i];
-        const int b = base + record.meshIndices[i + 1];
-        const int c = base + record.meshIndices[i + 2];
+    for (std::size_t i = 0; i + 2 < mesh.meshIndices.size(); i += 3) {
+        const int a = base + mesh.meshIndices[i];
+        const int b = base + mesh.meshIndices[i + 1];
+        const int c = base + mesh.meshIndices[i + 2];
         // Mesh colliders are two-sided; walkable faces are the ones that face up, whichever way
         // the mesh was wound.
         Triangle(a, b, c, glm::vec3(0.0f, 1.0f, 0.0f));
@@ -202,12 +203,11 @@ void NavGeometry::AddFootprint(Source& source, std::size_t firstFloat)
     for (const glm::vec2& p : hull) footprintData.insert(footprintData.end(), {p.x, 0.0f, p.y});
 }
 
-void NavGeometry::Add(const ColliderRecord& record, float floor)
+void NavGeometry::Add(const StaticSolid& shape, float floor)
 {
     Source source;
     source.firstTriangle = static_cast<int>(triangleData.size() / 3);
     const std::size_t firstFloat = vertexData.size();
-    const WorldShape& shape = record.world;
     switch (shape.kind) {
     case ColliderShapeKind::Box:
         AddBox(shape, floor);
@@ -219,7 +219,7 @@ void NavGeometry::Add(const ColliderRecord& record, float floor)
         AddCapsule(shape.segmentA, shape.segmentB, shape.radius);
         break;
     case ColliderShapeKind::Mesh:
-        AddMesh(record);
+        AddMesh(shape);
         break;
     }
     source.triangleCount = static_cast<int>(triangleData.size() / 3) - source.firstTriangle;

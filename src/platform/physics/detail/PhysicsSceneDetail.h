@@ -2,8 +2,8 @@
 
 // Private to the physics source files: the broadphase walks shared by triggers and queries.
 
-#include "platform/physics/BulletConvert.h"
-#include "platform/physics/PhysicsScene.h"
+#include "platform/physics/detail/BulletConvert.h"
+#include "platform/physics/detail/PhysicsScene.h"
 
 #include <btBulletDynamicsCommon.h>
 

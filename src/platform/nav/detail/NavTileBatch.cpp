@@ -1,4 +1,4 @@
-#include "platform/nav/NavTileBatch.h"
+#include "platform/nav/detail/NavTileBatch.h"
 
 #include "platform/core/Log.h"
 

@@ -1,13 +1,13 @@
-#include "platform/physics/PhysicsScene.h"
+#include "platform/physics/detail/PhysicsScene.h"
 
 #include "platform/core/CallbackGuard.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
-#include "platform/physics/BulletConvert.h"
+#include "platform/physics/detail/BulletConvert.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsSceneDetail.h"
+#include "platform/physics/detail/PhysicsSceneDetail.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/nav/NavBuildSettings.h"
-#include "platform/physics/WorldShape.h"
+#include "platform/physics/Aabb.h"
 
 #include <glm/glm.hpp>
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/physics/WorldShape.h"
+#include "platform/physics/Aabb.h"
+#include "platform/physics/StaticSolid.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace Ostrel::Platform {
 
-class PhysicsScene;
-struct ColliderRecord;
+class PhysicsWorld;
 
 // The world-space triangles of the static, solid colliders a navigation mesh is built from, one
 // source per collider. Boxes are exact; spheres and capsules are low-poly hulls around the true
@@ -28,7 +28,7 @@ public:
         int footprintCount = 0;
     };
 
-    void Collect(PhysicsScene& physics, std::uint32_t layerMask);
+    void Collect(PhysicsWorld& physics, std::uint32_t layerMask);
     void Clear();
 
     const std::vector<float>& vertices() const { return vertexData; }
@@ -41,13 +41,13 @@ public:
     Aabb bounds() const { return totalBounds; }
 
 private:
-    void Add(const ColliderRecord& record, float floor);
+    void Add(const StaticSolid& solid, float floor);
     int Vertex(const glm::vec3& p);
     void Triangle(int a, int b, int c, const glm::vec3& outward);
-    void AddBox(const WorldShape& box, float floor);
+    void AddBox(const StaticSolid& box, float floor);
     void AddFootprint(Source& source, std::size_t firstFloat);
     void AddCapsule(const glm::vec3& a, const glm::vec3& b, float radius);
-    void AddMesh(const ColliderRecord& record);
+    void AddMesh(const StaticSolid& mesh);
 
     std::vector<float> vertexData;
     std::vector<int> triangleData;

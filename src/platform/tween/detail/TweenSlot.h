@@ -4,6 +4,7 @@
 // Tween and Sequence handles instead.
 
 #include "platform/core/Color.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Handle.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/LoopType.h"
@@ -11,10 +12,12 @@
 
 #include <glm/glm.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Ostrel::Platform {
@@ -115,5 +118,13 @@ struct TweenSlot {
         return *extras;
     }
 };
+
+// Durations, delays and sequence times: a finite number of seconds, 0 or more.
+inline void CheckTweenSeconds(float seconds, const char* what)
+{
+    if (!(seconds >= 0.0f) || std::isinf(seconds))
+        throw ArgumentError(std::string("tween ") + what + " must be a finite number of seconds >= 0, got " +
+                            std::to_string(seconds));
+}
 
 } // namespace Ostrel::Platform

@@ -1,5 +1,6 @@
 #include "app/GameTypes.h"
 
+#include "buildings/BuildingsTypes.h"
 #include "data/DataTypes.h"
 #include "framework/FrameworkTypes.h"
 #include "level/LevelTypes.h"
@@ -18,6 +19,7 @@ void RegisterGameTypes(Platform::TypeRegistry& registry)
     RegisterLevelTypes(registry);
     RegisterPlayerTypes(registry);
     RegisterResourcesTypes(registry);
+    RegisterBuildingsTypes(registry);
 }
 
 } // namespace Ostrel

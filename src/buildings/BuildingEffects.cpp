@@ -4,7 +4,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
-#include "platform/loop/Engine.h"
+#include "platform/core/ServiceRegistry.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Random.h"
@@ -14,19 +14,16 @@ namespace Ostrel {
 
 glm::quat BuildingEffects::RandomRotation(const Platform::Component& owner)
 {
-    Platform::Engine* engine = owner.scene().engine();
-    Platform::Random* random = engine ? engine->services().Find<Platform::Random>() : nullptr;
-    if (!random) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    const int x = random->Range(-180, 180);
-    const int y = random->Range(-180, 180);
-    const int z = random->Range(-180, 180);
+    Platform::Random& random = owner.services().Get<Platform::Random>();
+    const int x = random.Range(-180, 180);
+    const int y = random.Range(-180, 180);
+    const int z = random.Range(-180, 180);
     return Platform::EulerToQuat(glm::vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
 }
 
 void BuildingEffects::DesignEvent(const Platform::Component& owner, const std::string& text)
 {
-    if (Platform::Engine* engine = owner.scene().engine())
-        if (auto* analytics = engine->services().Find<Platform::Analytics>()) analytics->DesignEvent(text, 0.0f);
+    owner.services().Get<Platform::Analytics>().DesignEvent(text, 0.0f);
 }
 
 void BuildingEffects::ActivateZoneEffect(Platform::Scene& scene, Platform::Transform* zone, bool state)

@@ -16,10 +16,9 @@ namespace Ostrel {
 // The small effects and service calls the fence and tower systems share.
 class BuildingEffects {
 public:
-    // Three whole-degree Euler angles, each uniform in -180..179, from the engine's seeded source
-    // (no rotation where a bare scene has none).
+    // Three whole-degree Euler angles, each uniform in -180..179, from the engine's seeded source.
     static glm::quat RandomRotation(const Platform::Component& owner);
-    // A design event of the analytics service, where there is one.
+    // A design event (value 0) of the analytics service.
     static void DesignEvent(const Platform::Component& owner, const std::string& text);
     // The build zone's outline grows while the player stands inside and shrinks back after.
     static void ActivateZoneEffect(Platform::Scene& scene, Platform::Transform* zone, bool state);

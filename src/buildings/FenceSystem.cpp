@@ -10,7 +10,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Scene.h"
 #include "platform/loop/Clock.h"
-#include "platform/loop/Engine.h"
+#include "platform/core/ServiceRegistry.h"
 #include "platform/loop/RoutineScheduler.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -310,8 +310,7 @@ void FenceSystem::ActivateZoneEffect(bool state, Platform::Transform* zone)
 
 void FenceSystem::ActivatePhysics(FenceComponent& fence)
 {
-    Platform::Engine* engine = scene().engine();
-    Platform::Random* random = engine ? engine->services().Find<Platform::Random>() : nullptr;
+    Platform::Random& random = services().Get<Platform::Random>();
     const int debrisLayer = scene().settings().LayerIndex("Piece");
     for (const auto& ref : fence.partsTransform) {
         Platform::Transform* plank = ref.Get();
@@ -323,8 +322,8 @@ void FenceSystem::ActivatePhysics(FenceComponent& fence)
         if (debrisLayer >= 0) copy.SetLayer(debrisLayer);
         copy.AddComponent<Platform::CapsuleCollider>().radius = DebrisRadius;
         auto& body = copy.AddComponent<Platform::Rigidbody>();
-        const int a = random ? random->Range(-1, 2) : 0;
-        const int b = random ? random->Range(-1, 2) : 0;
+        const int a = random.Range(-1, 2);
+        const int b = random.Range(-1, 2);
         body.AddForce(glm::vec3(DebrisKick * static_cast<float>(a), -DebrisKick, DebrisKick * static_cast<float>(b)),
                       Platform::ForceMode::Impulse);
         Platform::StartRoutine(*this, TimeToScaleParts(Platform::Ref<Platform::Transform>(&copy.transform())));

@@ -1,18 +1,20 @@
-#include "platform/core/SceneFactory.h"
+#include "platform/loop/SceneFactory.h"
 
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/TemplateLibrary.h"
+#include "platform/loop/Engine.h"
 
 namespace Ostrel::Platform {
 
 namespace {
 
 struct ProjectContent {
-    ProjectContent(const std::filesystem::path& root, const ProjectSettings& settings, const TypeRegistry& registry)
-        : assets(root, registry), templates(root / "templates", assets, settings, registry)
+    ProjectContent(const std::filesystem::path& root, const std::filesystem::path& templateRoot, const ProjectSettings& settings,
+                   const TypeRegistry& registry)
+        : assets(root, registry), templates(templateRoot, assets, settings, registry)
     {}
     AssetLibrary assets;
     TemplateLibrary templates;
@@ -23,7 +25,15 @@ struct ProjectContent {
 std::function<std::unique_ptr<Scene>(Engine&, int)> MakeSceneFactory(std::filesystem::path assetRoot, ProjectSettings settings,
                                                                       const TypeRegistry& registry)
 {
-    auto content = std::make_shared<ProjectContent>(assetRoot, settings, registry);
+    std::filesystem::path templateRoot = assetRoot / "templates";
+    return MakeSceneFactory(std::move(assetRoot), std::move(templateRoot), std::move(settings), registry);
+}
+
+std::function<std::unique_ptr<Scene>(Engine&, int)> MakeSceneFactory(std::filesystem::path assetRoot,
+                                                                      std::filesystem::path templateRoot,
+                                                                      ProjectSettings settings, const TypeRegistry& registry)
+{
+    auto content = std::make_shared<ProjectContent>(assetRoot, templateRoot, settings, registry);
     return [content, assetRoot = std::move(assetRoot), settings = std::move(settings), &registry](Engine& engine, int index) {
         if (index < 0 || static_cast<std::size_t>(index) >= settings.scenes.size()) {
             throw ArgumentError("no scene with build index " + std::to_string(index) + " (the project lists " +
@@ -31,7 +41,7 @@ std::function<std::unique_ptr<Scene>(Engine&, int)> MakeSceneFactory(std::filesy
         }
         const std::filesystem::path file = assetRoot / settings.scenes[static_cast<std::size_t>(index)];
         auto scene = std::make_unique<Scene>(settings, file.stem().string());
-        scene->AttachEngine(&engine);
+        scene->AttachEngine(&engine, &engine.services());
         scene->SetBuildIndex(index);
         SceneLoader(content->assets, content->templates, registry).Load(file, *scene);
         return scene;

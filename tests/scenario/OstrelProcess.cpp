@@ -1,6 +1,9 @@
 #include "scenario/OstrelProcess.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -39,6 +42,50 @@ ProcessResult RunOstrelProcess(const std::vector<std::string>& args, const std::
     text << in.rdbuf();
     result.output = text.str();
     return result;
+}
+
+RunningOstrel::RunningOstrel(const std::vector<std::string>& args, const std::filesystem::path& workFolder)
+{
+    const std::string log = (workFolder / "ostrel-output.txt").string();
+    std::vector<std::string> argv{OSTREL_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : argv) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) {
+            dup2(out, 1);
+            dup2(out, 2);
+        }
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+}
+
+RunningOstrel::~RunningOstrel() { Kill(); }
+
+bool RunningOstrel::Running()
+{
+    if (pid <= 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return false;
+    }
+    return true;
+}
+
+bool RunningOstrel::Kill()
+{
+    if (!Running()) return false;
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
+    return true;
 }
 
 nlohmann::json ReadJsonFile(const std::filesystem::path& file)

@@ -16,6 +16,23 @@ struct ProcessResult {
 
 ProcessResult RunOstrelProcess(const std::vector<std::string>& args, const std::filesystem::path& workFolder);
 
+// The program started in the background (output to workFolder/ostrel-output.txt), for a test that
+// stops it the hard way. Kill sends SIGKILL and waits for the child; it returns whether the child
+// was still running then.
+class RunningOstrel {
+public:
+    RunningOstrel(const std::vector<std::string>& args, const std::filesystem::path& workFolder);
+    ~RunningOstrel();
+    RunningOstrel(const RunningOstrel&) = delete;
+    RunningOstrel& operator=(const RunningOstrel&) = delete;
+
+    bool Running();
+    bool Kill();
+
+private:
+    int pid = -1;
+};
+
 nlohmann::json ReadJsonFile(const std::filesystem::path& file);
 void WriteJsonFile(const std::filesystem::path& file, const nlohmann::json& value);
 

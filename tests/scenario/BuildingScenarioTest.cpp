@@ -209,6 +209,8 @@ TEST_F(BuildingScenario, GatherBuildTowerZeroThenKillTheGameWhileWoodFliesToTheF
         ASSERT_TRUE(game.Kill()) << "the run ended before any piece left for the fence";
     }
     ASSERT_GT(sent, landed) << "pieces in the air at the kill";
+    RecordProperty("piecesSentAtKill", sent);
+    RecordProperty("piecesLandedAtKill", landed);
     const auto killed = Stored();
     ASSERT_TRUE(killed);
     const auto& killedFence = (*killed)["level"]["fencesDictionary"]["0"];

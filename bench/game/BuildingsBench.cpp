@@ -82,13 +82,12 @@ Platform::SceneObject& OnEnemyLayer(Platform::Scene& scene, const char* name, gl
 
 // One 0.1 s search tick of 8 towers among N enemies and as many pieces of debris on the enemy
 // layer (the debris first, so every search steps over it), each tower without a target.
-void BM_TowerSearch(benchmark::State& state)
+void BM_TowerSearch(benchmark::State& state, int towerCount, int enemies)
 {
     BuildingLevel level;
     Platform::Scene& scene = level.scene();
-    const int enemies = static_cast<int>(state.range(1));
     std::vector<TowerComponent*> towers;
-    for (int t = 0; t < static_cast<int>(state.range(0)); ++t) {
+    for (int t = 0; t < towerCount; ++t) {
         Platform::SceneObject& object = scene.CreateObject("Bench Tower");
         object.transform().SetPosition(glm::vec3(-60.0f + 15.0f * static_cast<float>(t), 0.0f, 60.0f));
         auto& tower = object.AddComponent<TowerComponent>();
@@ -119,14 +118,14 @@ void BM_TowerSearch(benchmark::State& state)
     for (TowerComponent* tower : towers) found += tower->attackTarget ? 1 : 0;
     state.counters["towers_with_target"] = found;
 }
-BENCHMARK(BM_TowerSearch)->Args({8, 40})->Args({8, 160})->ArgNames({"", ""})->Name("BM_TowerSearch")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TowerSearch, 8x40, 8, 40)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TowerSearch, 8x160, 8, 160)->Unit(benchmark::kMicrosecond);
 
 // A frame of the real level with N pieces in the air to a fence site, against the same frames
 // without pieces: the counter per_piece_us is the difference per piece.
-void BM_BuildFlights(benchmark::State& state)
+void BM_BuildFlights(benchmark::State& state, int pieces)
 {
     BuildingLevel level;
-    const int pieces = static_cast<int>(state.range(0));
     FenceComponent& fence = *level.game().levelFences.at(0);
     fence.cost = 100000;
     auto& fences = Bootstrap::GetSystem<FenceSystem>();
@@ -150,7 +149,7 @@ void BM_BuildFlights(benchmark::State& state)
     state.counters["frame_us"] = busyMedian;
     state.counters["per_piece_us"] = (busyMedian - idleMedian) / static_cast<double>(pieces);
 }
-BENCHMARK(BM_BuildFlights)->Arg(40)->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BuildFlights, 40, 40)->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 // The frame in which fence 0 rises, with a navigation surface over the level that rebuilds on the
 // building's signal, as the night's navigation does.

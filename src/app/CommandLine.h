@@ -29,6 +29,9 @@ struct Options {
     std::optional<std::filesystem::path> scene;
     bool stats = false;
     bool uncapped = false;
+    bool autopilot = false;
+    std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> replay;
 };
 
 struct UsageError {

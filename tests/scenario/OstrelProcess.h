@@ -15,6 +15,10 @@ struct ProcessResult {
 };
 
 ProcessResult RunOstrelProcess(const std::vector<std::string>& args, const std::filesystem::path& workFolder);
+// The same in a window: on $DISPLAY, else under xvfb-run. WindowSkipReason says why it cannot run
+// here (empty when it can).
+ProcessResult RunOstrelInWindow(const std::vector<std::string>& args, const std::filesystem::path& workFolder);
+std::string WindowSkipReason();
 
 // The program started in the background (output to workFolder/ostrel-output.txt), for a test that
 // stops it the hard way. Kill sends SIGKILL and waits for the child; it returns whether the child

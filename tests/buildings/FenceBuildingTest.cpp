@@ -1,6 +1,10 @@
 #include "buildings/BuildingsLevel.h"
 
+#include "data/signals/RecalculateNavMeshSignal.h"
+#include "data/signals/SignalRegistry.h"
 #include "platform/core/Scene.h"
+#include "platform/nav/NavMeshSurface.h"
+#include "platform/nav/NavigationWorld.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/services/TempFolder.h"
 #include "platform/ui/Text.h"
@@ -196,6 +200,36 @@ TEST_F(FenceBuilding, ARepairPieceLandingOnAFenceThatFellMeanwhileChangesNothing
     EXPECT_EQ(fence.currentResources, 0);
     EXPECT_TRUE(fence.fenceBuildZone->sceneObject().activeSelf()) << "the open site still takes wood";
     EXPECT_EQ(Label(fence), "8");
+}
+
+TEST_F(FenceBuilding, AStandingFenceIsWalkedAroundAndAFallenOneIsWalkedThrough)
+{
+    BuildingsLevel level(data);
+    Platform::Scene& scene = level.scene();
+    // The night's navigation in small: a surface over the level that rebuilds on the buildings' signal.
+    auto& surface = scene.CreateObject("Test NavMesh").AddComponent<Platform::NavMeshSurface>();
+    surface.layerMask = 0;
+    for (const char* layer : {"Ground", "Building", "Obstacle"})
+        surface.layerMask |= 1u << static_cast<unsigned>(scene.settings().LayerIndex(layer));
+    level.Frames(1);
+    surface.Build();
+    SignalRegistry::Get<RecalculateNavMeshSignal>()->Subscribe([&surface] { surface.Rebuild(); }, 0, &surface);
+
+    FenceComponent& fence = level.Fence(0);
+    const glm::vec3 centre = fence.transform().position();
+    const glm::vec3 south = centre - glm::vec3(0.0f, 0.0f, 2.5f);
+    const glm::vec3 north = centre + glm::vec3(0.0f, 0.0f, 2.5f);
+    auto& navigation = scene.Module<Platform::NavigationWorld>();
+    const float open = navigation.CalculatePath(south, north).Length();
+    EXPECT_LT(open, 5.5f) << "nothing stands on the site yet";
+
+    level.Build(fence);
+    const Platform::NavMeshPath around = navigation.CalculatePath(south, north);
+    EXPECT_EQ(around.status, Platform::NavMeshPathStatus::Complete);
+    EXPECT_GT(around.Length(), open + 2.0f) << "enemies walk round the standing fence";
+
+    Hit(fence, 15);
+    EXPECT_LT(navigation.CalculatePath(south, north).Length(), 5.5f) << "the fallen fence is no obstacle";
 }
 
 struct StopCase {

@@ -14,6 +14,8 @@ import math
 import random
 from pathlib import Path
 
+import night
+
 ASSETS = Path(__file__).resolve().parent.parent
 TEMPLATES = ASSETS / "templates"
 SCENE = ASSETS / "scenes" / "level.json"
@@ -1064,7 +1066,7 @@ def camera():
     return obj("Main Camera", tag="MainCamera", position=[0, 15, -25.5], rotation=[48, 0, 0], components=[
         {"type": "Camera", "fieldOfView": 45, "nearClip": 0.5, "farClip": 250, "clearFlags": "skybox"},
         {"type": "CameraRig", "target": "/Player/CameraTarget", "offset": [0, 15, -13.5], "smoothTime": 0.15,
-         "lookAtTarget": False, **camera_framing()},
+         "lookAtTarget": False, "noiseAmplitude": 0.12, "noiseFrequency": 7, "amplitudeGain": 0, **camera_framing()},
     ])
 
 
@@ -1096,6 +1098,7 @@ def states():
                     "wood": "template:TreePine", "stone": "template:Rock",
                     "woodSpawnPoints": [f"/Level/Regrow Spots/Wood Spot {i}" for i in range(len(REGROW_WOOD))],
                     "stoneSpawnPoints": [f"/Level/Regrow Spots/Stone Spot {i}" for i in range(len(REGROW_STONE))]}}},
+            {"instance": "systems/NightSystems", "overrides": night.SYSTEM_OVERRIDES},
             {"instance": "systems/BuildingSystems"},
         ]),
         obj("Settings", components=[{"type": "GameStateComponent", "id": "Settings"}]),
@@ -1194,8 +1197,9 @@ def main():
     check_hand_placed()
     write_rim_meshes()
     write_zone_meshes()
-    for name, make in TEMPLATE_FILES.items():
+    for name, make in list(TEMPLATE_FILES.items()) + list(night.TEMPLATES.items()):
         write(TEMPLATES / f"{name}.json", make())
+    night.write_icons()
     groups, _, _, taken = build_nodes()
     fences, towers = build_fences(), build_towers()
     zones, paths = build_zones()

@@ -4,6 +4,7 @@
 #include "data/DataTypes.h"
 #include "framework/FrameworkTypes.h"
 #include "level/LevelTypes.h"
+#include "night/NightTypes.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "player/PlayerTypes.h"
 #include "resources/ResourcesTypes.h"
@@ -19,6 +20,7 @@ void RegisterGameTypes(Platform::TypeRegistry& registry)
     RegisterLevelTypes(registry);
     RegisterPlayerTypes(registry);
     RegisterResourcesTypes(registry);
+    RegisterNightTypes(registry);
     RegisterBuildingsTypes(registry);
 }
 

@@ -206,7 +206,8 @@ TEST_F(BuildingScenario, GatherBuildTowerZeroThenKillTheGameWhileWoodFliesToTheF
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        ASSERT_TRUE(game.Kill()) << "the run ended before any piece left for the fence";
+        ASSERT_TRUE(game.Running()) << "the run ended before any piece left for the fence:\n" << game.Output();
+        game.Kill();
     }
     ASSERT_GT(sent, landed) << "pieces in the air at the kill";
     RecordProperty("piecesSentAtKill", sent);

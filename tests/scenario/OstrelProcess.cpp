@@ -71,47 +71,56 @@ ProcessResult RunOstrelInWindow(const std::vector<std::string>& args, const std:
 }
 
 RunningOstrel::RunningOstrel(const std::vector<std::string>& args, const std::filesystem::path& workFolder)
+    : log(workFolder / "ostrel-running-output.txt")
 {
-    const std::string log = (workFolder / "ostrel-output.txt").string();
     std::vector<std::string> argv{OSTREL_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> pointers;
-    for (std::string& arg : argv) pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
+    std::vector<char*> raw;
+    for (std::string& arg : argv) raw.push_back(arg.data());
+    raw.push_back(nullptr);
+    const std::string logPath = log.string();
     pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid < 0) throw std::runtime_error("cannot start " + argv.front());
     if (pid == 0) {
-        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out >= 0) {
             dup2(out, 1);
             dup2(out, 2);
         }
-        execv(pointers[0], pointers.data());
+        execv(raw.front(), raw.data());
         _exit(127);
     }
 }
 
-RunningOstrel::~RunningOstrel() { Kill(); }
+RunningOstrel::~RunningOstrel()
+{
+    if (Running()) Kill();
+}
 
 bool RunningOstrel::Running()
 {
     if (pid <= 0) return false;
     int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-        pid = -1;
-        return false;
-    }
-    return true;
+    if (waitpid(pid, &status, WNOHANG) == 0) return true;
+    pid = -1;
+    return false;
 }
 
-bool RunningOstrel::Kill()
+void RunningOstrel::Kill()
 {
-    if (!Running()) return false;
+    if (pid <= 0) return;
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     pid = -1;
-    return true;
+}
+
+std::string RunningOstrel::Output() const
+{
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 nlohmann::json ReadJsonFile(const std::filesystem::path& file)

@@ -20,21 +20,22 @@ ProcessResult RunOstrelProcess(const std::vector<std::string>& args, const std::
 ProcessResult RunOstrelInWindow(const std::vector<std::string>& args, const std::filesystem::path& workFolder);
 std::string WindowSkipReason();
 
-// The program started in the background (output to workFolder/ostrel-output.txt), for a test that
-// stops it the hard way. Kill sends SIGKILL and waits for the child; it returns whether the child
-// was still running then.
+// The same program started without waiting for it, for a test that stops it the hard way.
 class RunningOstrel {
 public:
     RunningOstrel(const std::vector<std::string>& args, const std::filesystem::path& workFolder);
-    ~RunningOstrel();
+    ~RunningOstrel(); // kills it if it still runs
     RunningOstrel(const RunningOstrel&) = delete;
     RunningOstrel& operator=(const RunningOstrel&) = delete;
 
     bool Running();
-    bool Kill();
+    // SIGKILL, as a phone's system or a power cut would: nothing of the game runs after it.
+    void Kill();
+    std::string Output() const;
 
 private:
     int pid = -1;
+    std::filesystem::path log;
 };
 
 nlohmann::json ReadJsonFile(const std::filesystem::path& file);

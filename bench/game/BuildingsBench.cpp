@@ -151,19 +151,18 @@ void BM_BuildFlights(benchmark::State& state, int pieces)
 }
 BENCHMARK_CAPTURE(BM_BuildFlights, 40, 40)->Iterations(20)->Unit(benchmark::kMicrosecond);
 
-// The frame in which fence 0 rises, with a navigation surface over the level that rebuilds on the
-// building's signal, as the night's navigation does.
+// The frame in which fence 0 rises, the navmesh rebuild of the night's navigation included.
 void BM_FenceRiseFrame(benchmark::State& state)
 {
     BuildingLevel level;
     Platform::Scene& scene = level.scene();
-    auto& surface = scene.CreateObject("Bench NavMesh").AddComponent<Platform::NavMeshSurface>();
-    surface.layerMask = (1u << static_cast<unsigned>(scene.settings().LayerIndex("Ground"))) |
-                        (1u << static_cast<unsigned>(scene.settings().LayerIndex("Building"))) |
-                        (1u << static_cast<unsigned>(scene.settings().LayerIndex("Obstacle")));
-    level.Frames(1);
-    surface.Build();
-    SignalRegistry::Get<RecalculateNavMeshSignal>()->Subscribe([&surface] { surface.Rebuild(); });
+    // The level's navmesh, which the night's navigation rebuilds on the buildings' signal.
+    const auto surfaces = scene.FindObjectsOfType<Platform::NavMeshSurface>();
+    if (surfaces.empty()) {
+        state.SkipWithError("the level has no navmesh surface");
+        return;
+    }
+    Platform::NavMeshSurface& surface = *surfaces.front();
     FenceComponent& fence = *level.game().levelFences.at(0);
     auto& fences = Bootstrap::GetSystem<FenceSystem>();
     std::vector<double> rise;

@@ -1,7 +1,5 @@
 #include "buildings/BuildingsLevel.h"
 
-#include "data/signals/RecalculateNavMeshSignal.h"
-#include "data/signals/SignalRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/nav/NavigationWorld.h"
@@ -206,14 +204,8 @@ TEST_F(FenceBuilding, AStandingFenceIsWalkedAroundAndAFallenOneIsWalkedThrough)
 {
     BuildingsLevel level(data);
     Platform::Scene& scene = level.scene();
-    // The night's navigation in small: a surface over the level that rebuilds on the buildings' signal.
-    auto& surface = scene.CreateObject("Test NavMesh").AddComponent<Platform::NavMeshSurface>();
-    surface.layerMask = 0;
-    for (const char* layer : {"Ground", "Building", "Obstacle"})
-        surface.layerMask |= 1u << static_cast<unsigned>(scene.settings().LayerIndex(layer));
-    level.Frames(1);
-    surface.Build();
-    SignalRegistry::Get<RecalculateNavMeshSignal>()->Subscribe([&surface] { surface.Rebuild(); }, 0, &surface);
+    // The level's own surface, which the night's navigation rebuilds on the buildings' signal.
+    ASSERT_FALSE(scene.FindObjectsOfType<Platform::NavMeshSurface>().empty()) << "the level has no navmesh";
 
     FenceComponent& fence = level.Fence(0);
     const glm::vec3 centre = fence.transform().position();

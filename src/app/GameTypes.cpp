@@ -7,6 +7,7 @@
 #include "night/NightTypes.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "player/PlayerTypes.h"
+#include "progression/RunTypes.h"
 #include "resources/ResourcesTypes.h"
 #include "world/WorldTypes.h"
 
@@ -21,6 +22,7 @@ void RegisterGameTypes(Platform::TypeRegistry& registry)
     RegisterPlayerTypes(registry);
     RegisterResourcesTypes(registry);
     RegisterNightTypes(registry);
+    RegisterRunTypes(registry);
     RegisterBuildingsTypes(registry);
 }
 

@@ -320,11 +320,17 @@ def fence():
     ])
 
 
-TOWER_PARTS = 6
+# Construction parts: a scaffold ring of beams and blocks in four courses around the rising body.
+# Each placed part lifts the body 0.062 m from -3.75 m, so 48 parts bring its deck up through the
+# ground just before the tower completes.
+TOWER_RING = 12
+TOWER_COURSES = 4
+TOWER_PARTS = TOWER_RING * TOWER_COURSES
 
 
 def tower():
-    body = obj("Body", active=False, position=[0, -6, 0], children=[
+    # Active but underground: it rises into view as parts are placed.
+    body = obj("Body", position=[0, -6, 0], children=[
         shape("Base", "cylinder", STONE, [0, 1.2, 0], [2.3, 1.2, 2.3]),
         shape("Band", "cylinder", WOOD_DARK, [0, 2.45, 0], [2.6, 0.12, 2.6]),
         shape("Deck", "cylinder", STONE_LIGHT, [0, 2.85, 0], [2.5, 0.3, 2.5]),
@@ -339,9 +345,14 @@ def tower():
     ])
     parts = []
     for i in range(TOWER_PARTS):
-        y = 0.3 + 0.48 * i
-        parts.append(shape(f"Part {i}", "box", STONE if i % 2 else STONE_DARK, [0, y, 0], [2.1, 0.44, 2.1],
-                           rotation=[0, 45 * (i % 2), 0]))
+        course, k = divmod(i, TOWER_RING)
+        a = 2 * math.pi * (k + 0.5 * (course % 2)) / TOWER_RING
+        y = 0.25 + 0.62 * course
+        wood = (k + course) % 2 == 0
+        size = [0.95, 0.22, 0.24] if wood else [0.62, 0.42, 0.42]
+        colour = (WOOD if k % 4 else WOOD_DARK) if wood else (STONE if k % 3 else STONE_LIGHT)
+        parts.append(shape(f"Part {i}", "box", colour, [math.sin(a) * 1.75, y, math.cos(a) * 1.75], size,
+                           rotation=[0, math.degrees(a) + 90, 0]))
     zone = obj("Build Zone", tag="BuildTowerZone", layer="Trigger",
                components=[box_collider([4.6, 2.0, 4.6], center=(0, 1, 0), trigger=True)], children=[
         obj("Outline", children=[
@@ -1216,6 +1227,7 @@ def states():
                     "woodSpawnPoints": [f"/Level/Regrow Spots/Wood Spot {i}" for i in range(len(REGROW_WOOD))],
                     "stoneSpawnPoints": [f"/Level/Regrow Spots/Stone Spot {i}" for i in range(len(REGROW_STONE))]}}},
             {"instance": "systems/NightSystems", "overrides": night.SYSTEM_OVERRIDES},
+            {"instance": "systems/BuildingSystems"},
             progression_instance(),
             visibility_instance(),
         ]),

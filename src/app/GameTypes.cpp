@@ -1,5 +1,6 @@
 #include "app/GameTypes.h"
 
+#include "buildings/BuildingsTypes.h"
 #include "data/DataTypes.h"
 #include "framework/FrameworkTypes.h"
 #include "level/LevelTypes.h"
@@ -22,6 +23,7 @@ void RegisterGameTypes(Platform::TypeRegistry& registry)
     RegisterResourcesTypes(registry);
     RegisterNightTypes(registry);
     RegisterRunTypes(registry);
+    RegisterBuildingsTypes(registry);
 }
 
 } // namespace Ostrel

@@ -369,7 +369,11 @@ void LevelLoadingSystem::InstallStateDump()
     objectsDump = Platform::StateDumpSection(services().Get<Platform::StateDump>(), "objects", [self]() -> nlohmann::ordered_json {
         auto* system = dynamic_cast<LevelLoadingSystem*>(Platform::ObjectTable::Resolve(self));
         if (!system || !system->currentLevel) return nlohmann::ordered_json::array();
-        return ResourceNodesJson(system->scene(), *system->currentLevel);
+        nlohmann::ordered_json objects = ResourceNodesJson(system->scene(), *system->currentLevel);
+        const PlayerData* record = system->player.Get();
+        for (auto& entry : BuildingSitesJson(*system->currentLevel, record && record->level ? &*record->level : nullptr))
+            objects.push_back(std::move(entry));
+        return objects;
     });
 }
 

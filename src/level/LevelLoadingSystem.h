@@ -49,7 +49,7 @@ private:
     void StopOnMismatch(const std::string& reason);
     void InstallStateDump();
 
-    Platform::StateDumpSection objectsDump; // --dump-state "objects": the resource nodes
+    Platform::StateDumpSection objectsDump; // --dump-state "objects": the resource nodes, then the building sites
 };
 
 } // namespace Ostrel

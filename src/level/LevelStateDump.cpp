@@ -1,5 +1,6 @@
 #include "level/LevelStateDump.h"
 
+#include "data/records/Level.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/reflect/EnumInfo.h"
@@ -60,6 +61,42 @@ nlohmann::ordered_json ResourceNodesJson(const Platform::Scene& scene, const Lev
         objects.push_back(std::move(entry));
     }
     return objects;
+}
+
+nlohmann::ordered_json BuildingSitesJson(const LevelComponent& level, const Level* record)
+{
+    nlohmann::ordered_json sites = nlohmann::ordered_json::array();
+    auto site = [](const char* kind, const Platform::Component& c, int id, bool builded, bool available, float health) {
+        const glm::vec3 p = c.transform().position();
+        nlohmann::ordered_json entry;
+        entry["kind"] = kind;
+        entry["id"] = id;
+        entry["builded"] = builded;
+        entry["available"] = available;
+        entry["health"] = health;
+        entry["position"] = {p.x, p.y, p.z};
+        entry["name"] = c.sceneObject().name();
+        return entry;
+    };
+    for (std::size_t k = 0; k < level.levelFences.size(); ++k) {
+        const FenceComponent* fence = level.levelFences[k].Get();
+        if (!fence) continue;
+        bool available = false;
+        if (record)
+            if (auto it = record->fencesDictionary.find(static_cast<int>(k)); it != record->fencesDictionary.end())
+                available = it->second.available;
+        sites.push_back(site("fence", *fence, fence->id, fence->builded, available, fence->currentHealth));
+    }
+    for (std::size_t k = 0; k < level.levelTowers.size(); ++k) {
+        const TowerComponent* tower = level.levelTowers[k].Get();
+        if (!tower) continue;
+        bool available = false;
+        if (record)
+            if (auto it = record->towersDictionary.find(static_cast<int>(k)); it != record->towersDictionary.end())
+                available = it->second.available;
+        sites.push_back(site("tower", *tower, tower->id, tower->builded, available, tower->currentHealth));
+    }
+    return sites;
 }
 
 } // namespace Ostrel

@@ -9,6 +9,7 @@ class Scene;
 namespace Ostrel {
 
 class LevelComponent;
+struct Level;
 
 // The resource nodes as --dump-state lists them under "objects": the level's nodes in the order of
 // its arrays (enemy-capable stones, enemy-capable woods, neutral stones, neutral woods), then nodes
@@ -16,5 +17,10 @@ class LevelComponent;
 // "active", "name", "enemy"}; ids repeat between the arrays, so "name" (unique in the level) and
 // "enemy" tell the nodes apart.
 nlohmann::ordered_json ResourceNodesJson(const Platform::Scene& scene, const LevelComponent& level);
+
+// The level's building sites after its nodes: every fence, then every tower, in the order of the
+// level's arrays: {"kind": "fence"/"tower", "id", "builded", "available" (from the saved record,
+// false without one), "health", "position", "name"}.
+nlohmann::ordered_json BuildingSitesJson(const LevelComponent& level, const Level* record);
 
 } // namespace Ostrel

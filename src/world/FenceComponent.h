@@ -97,6 +97,10 @@ public:
     // A development aid: a hit by an enemy with default values.
     void TakeDamage();
 
+    // For scene loading: a fence that could never be built or repaired is a DataError naming the
+    // object and the field (at least one piece, at least one plank, a repair piece worth >= 1).
+    void Validate() const;
+
     void Awake() override;
     void OnTriggerEnter(Platform::Collider& other) override;
 };

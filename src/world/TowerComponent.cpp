@@ -2,6 +2,7 @@
 
 #include "world/LockZoneComponent.h"
 
+#include "platform/core/Errors.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/ParticleSystem.h"
@@ -10,6 +11,7 @@
 #include "world/LevelObjects.h"
 
 #include <numeric>
+#include <string>
 
 namespace Ostrel {
 
@@ -31,6 +33,22 @@ void TowerComponent::InitAllFields()
     sendedCount = 0.0f;
     allSendedRes = 0;
     allResRequirements = std::accumulate(costs.begin(), costs.end(), 0);
+}
+
+void TowerComponent::Validate() const
+{
+    if (resTypes.empty()) throw Platform::DataError(Path() + ".resTypes is empty: every tower costs something");
+    if (costs.size() != resTypes.size())
+        throw Platform::DataError(Path() + ".costs has " + std::to_string(costs.size()) + " entries for " +
+                                  std::to_string(resTypes.size()) + " resTypes: one amount per kind");
+    for (std::size_t i = 0; i < costs.size(); ++i)
+        if (costs[i] < 1)
+            throw Platform::DataError(Path() + ".costs[" + std::to_string(i) + "] is " + std::to_string(costs[i]) +
+                                      ": every kind a tower costs needs at least 1 piece");
+    if (towerParts.empty()) throw Platform::DataError(Path() + ".towerParts is empty: the construction needs parts to place");
+    if (!(maxHealth > 0.0f)) throw Platform::DataError(Path() + ".maxHealth must be above 0");
+    if (attackSpeed < 0.0f) throw Platform::DataError(Path() + ".attackSpeed must not be negative");
+    if (radius < 0.0f) throw Platform::DataError(Path() + ".radius must not be negative");
 }
 
 void TowerComponent::TakeDamage()

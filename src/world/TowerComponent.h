@@ -124,6 +124,10 @@ public:
     // A development aid: a hit by an enemy with default values.
     void TakeDamage();
 
+    // For scene loading: a tower that costs nothing, whose costs do not match its kinds, or that has
+    // no construction parts is a DataError naming the object and the field.
+    void Validate() const;
+
     void Awake() override;
     void OnTriggerEnter(Platform::Collider& other) override;
 };

@@ -30,11 +30,13 @@ std::vector<int> Keys(const Map& map)
 bool Shown(const Platform::Ref<Platform::Transform>& transform) { return transform->sceneObject().activeSelf(); }
 
 // The resource objects of a state dump by object name.
-std::map<std::string, nlohmann::ordered_json> DumpedNodes(LevelScene& level)
+// The dumped objects of one kind ("resource", "fence", "tower") by name.
+std::map<std::string, nlohmann::ordered_json> DumpedNodes(LevelScene& level, const std::string& kind = "resource")
 {
     std::map<std::string, nlohmann::ordered_json> nodes;
     const nlohmann::ordered_json dump = level.stateDump().Build({});
-    for (const auto& entry : dump["objects"]) nodes[entry["name"].get<std::string>()] = entry;
+    for (const auto& entry : dump["objects"])
+        if (entry["kind"] == kind) nodes[entry["name"].get<std::string>()] = entry;
     return nodes;
 }
 
@@ -93,6 +95,13 @@ TEST(LevelLoading, ANewGameMakesTheRecordFromTheSceneWithIdsByIndexAndSavesIt)
     // The tower's counts are its record's arrays: what lands on the site is in the next save.
     (*scene.levelTowers[0]->currentResources)[1] = 2;
     EXPECT_EQ((*Bootstrap::PlayerDataRecord().level->towersDictionary.at(0).currentResources)[1], 2);
+
+    const auto towers = DumpedNodes(level, "tower");
+    ASSERT_EQ(towers.size(), 3u);
+    EXPECT_TRUE(towers.at("Tower 0")["available"].get<bool>());
+    EXPECT_FALSE(towers.at("Tower 1")["available"].get<bool>());
+    EXPECT_FALSE(towers.at("Tower 0")["builded"].get<bool>());
+    EXPECT_EQ(DumpedNodes(level, "fence").size(), 4u);
 
     const auto nodes = DumpedNodes(level);
     EXPECT_EQ(nodes.size(), 9u);

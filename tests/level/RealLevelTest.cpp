@@ -52,7 +52,13 @@ TEST(RealLevel, StartsANewGameHeadlessWithoutErrorsAndDumpsEveryNode)
     for (const char* map : {"stonesResourcesEnemies", "woodsResourcesEnemies", "stonesResources", "woodsResources"})
         recorded += level[map].size();
     std::size_t woods = 0, stones = 0;
+    std::size_t sites = 0;
     for (const auto& node : dump["objects"]) {
+        if (node["kind"] == "fence" || node["kind"] == "tower") {
+            EXPECT_FALSE(node["builded"].get<bool>()) << node["name"] << " stands at a new game";
+            ++sites;
+            continue;
+        }
         if (node["kind"] != "resource") continue; // the portal, the tutorial's arrow
         EXPECT_TRUE(node["active"].get<bool>()) << node["name"] << " stands at a new game";
         if (node["id"] == -1) continue; // grown at a regrow spot, not part of the saved level
@@ -61,6 +67,7 @@ TEST(RealLevel, StartsANewGameHeadlessWithoutErrorsAndDumpsEveryNode)
     EXPECT_EQ(woods + stones, recorded) << "every node of the level is in the dump";
     EXPECT_GT(woods, 0u);
     EXPECT_GT(stones, 0u);
+    EXPECT_EQ(sites, level["fencesDictionary"].size() + level["towersDictionary"].size()) << "every building site is in the dump";
 }
 
 TEST(RealLevel, AHeadlessStartOnTheSaveOfALargerLevelExitsWithOneAndKeepsTheSave)

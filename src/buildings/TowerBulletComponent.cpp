@@ -1,0 +1,3 @@
+#include "buildings/TowerBulletComponent.h"
+
+#include "world/TowerComponent.h"

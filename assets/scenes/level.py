@@ -14,6 +14,8 @@ import math
 import random
 from pathlib import Path
 
+import economy
+
 ASSETS = Path(__file__).resolve().parent.parent
 TEMPLATES = ASSETS / "templates"
 SCENE = ASSETS / "scenes" / "level.json"
@@ -361,7 +363,8 @@ def offer_button(name, button_type, convert_type, x, colour):
         ui("Arrow", (60, 80), (0, 0), components=[text(">", 50, GOLD)]),
         ui("To", (120, 80), (80, 0), components=[text("0", 50, GOLD)]),
     ])], scale=0.0055, size=(300, 90))
-    return obj(name, layer="Button", position=[x, 0.9, 2.1], components=[
+    # Closed until the player steps onto the pad.
+    return obj(name, layer="Button", position=[x, 0.9, 2.1], scale=0, components=[
         {"type": "WorldSpaceButtonComponent", "buttonType": button_type, "convertType": convert_type},
         box_collider([1.3, 1.0, 0.6], trigger=True),
     ], children=[
@@ -403,7 +406,7 @@ def convert_zone():
 
 def upgrade_zone():
     def button(name, kind, x, colour):
-        return obj(name, layer="Button", position=[x, 0.9, 2.4], components=[
+        return obj(name, layer="Button", position=[x, 0.9, 2.4], scale=0, components=[
             {"type": "WorldSpaceButtonComponent", "buttonType": kind},
             box_collider([1.1, 1.0, 0.6], trigger=True),
         ], children=[
@@ -419,12 +422,12 @@ def upgrade_zone():
         shape("Anvil", "box", [0.3, 0.3, 0.34], [1.8, 0.55, -0.8], [0.9, 0.35, 0.45]),
         shape("Anvil Foot", "box", [0.3, 0.3, 0.34], [1.8, 0.2, -0.8], [0.45, 0.4, 0.35]),
         obj("Flame", position=[0, 1.3, -0.4], components=[
-            {"type": "ParticleSystem", "playOnAwake": True, "looping": True, "rate": 14, "lifetime": 0.7,
+            {"type": "ParticleSystem", "playOnAwake": False, "looping": True, "rate": 14, "lifetime": 0.7,
              "speed": 1.2, "spread": 18, "gravity": -0.1, "startSize": 0.3, "endSize": 0.05,
              "startColor": [1.0, 0.55, 0.15, 1.0], "unlit": True, "fadeOut": True, "mesh": "sphere"}]),
         obj("Flame Light", position=[0, 1.8, -0.8],
-            components=[{"type": "Light", "lightType": "point", "color": [1.0, 0.6, 0.3], "intensity": 1.2,
-                         "range": 6, "shadows": False}]),
+            components=[{"type": "Light", "enabled": False, "lightType": "point", "color": [1.0, 0.6, 0.3],
+                         "intensity": 1.2, "range": 6, "shadows": False}]),
     ])
     return obj("UpgradeZone", components=[
         {"type": "UpgradeZoneComponent", "upgradeArmorButton": "./Armor Button", "upgradeSwordButton": "./Sword Button",
@@ -486,6 +489,8 @@ TEMPLATE_FILES = {
     "TreePine": tree_pine, "TreeRound": tree_round, "Rock": rock, "RockPile": rock_pile, "Fence": fence,
     "Tower": tower, "LockZone": lock_zone, "ConvertZone": convert_zone, "UpgradeZone": upgrade_zone,
     "Portal": portal, "TutorArrow": tutor_arrow,
+    "systems/EconomySystems": economy.economy_systems, "labels/Message Label": economy.message_label,
+    "effects/Player Death": economy.player_death,
 }
 
 # --------------------------------------------------------------------------------------------
@@ -824,7 +829,7 @@ def environment():
 def camera():
     return obj("Main Camera", tag="MainCamera", position=[0, 15, -25.5], rotation=[48, 0, 0], components=[
         {"type": "Camera", "fieldOfView": 45, "nearClip": 0.5, "farClip": 250, "clearFlags": "skybox"},
-        {"type": "CameraRig", "target": "/Player/CameraTarget", "offset": [0, 15, -13.5], "smoothTime": 0.15,
+        {"type": "CameraRig", "target": "/Player/CameraTarget", "offset": [0, 13.5, -13.5], "smoothTime": 0.15,
          "lookAtTarget": False},
     ])
 
@@ -857,6 +862,7 @@ def states():
                     "wood": "template:TreePine", "stone": "template:Rock",
                     "woodSpawnPoints": [f"/Level/Regrow Spots/Wood Spot {i}" for i in range(len(REGROW_WOOD))],
                     "stoneSpawnPoints": [f"/Level/Regrow Spots/Stone Spot {i}" for i in range(len(REGROW_STONE))]}}},
+            {"instance": "systems/EconomySystems"},
         ]),
         obj("Settings", components=[{"type": "GameStateComponent", "id": "Settings"}]),
         obj("Finish", components=[{"type": "GameStateComponent", "id": "Finish"}]),
@@ -954,6 +960,7 @@ def main():
     check_hand_placed()
     for name, make in TEMPLATE_FILES.items():
         write(TEMPLATES / f"{name}.json", make())
+    economy.dress_player(TEMPLATES / "Player.json")
     groups, _, _, taken = build_nodes()
     fences, towers = build_fences(), build_towers()
     zones, paths = build_zones()

@@ -1,10 +1,12 @@
 #include "app/GameTypes.h"
 
+#include "buildings/ZoneTypes.h"
 #include "data/DataTypes.h"
 #include "framework/FrameworkTypes.h"
 #include "level/LevelTypes.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "player/PlayerTypes.h"
+#include "progression/ProgressionTypes.h"
 #include "resources/ResourcesTypes.h"
 #include "world/WorldTypes.h"
 
@@ -18,6 +20,8 @@ void RegisterGameTypes(Platform::TypeRegistry& registry)
     RegisterLevelTypes(registry);
     RegisterPlayerTypes(registry);
     RegisterResourcesTypes(registry);
+    RegisterProgressionTypes(registry);
+    RegisterZoneTypes(registry);
 }
 
 } // namespace Ostrel

@@ -331,6 +331,12 @@ void LevelLoadingSystem::LoadFences()
         } else {
             fence.sendedResources = entry.sendedResources;
             fence.currentResources = entry.currentResources;
+            // A zone opened while this fence stood unbuilt (or fell later) reinforced it too; the
+            // bonus is the record's, so the fence is built with it.
+            if (entry.doubleHealth) {
+                fence.maxHealth += 500.0f;
+                fence.currentHealth = fence.maxHealth;
+            }
         }
         if (!entry.available) SetActive(fence.fenceBuildZone.Get(), false);
     }
@@ -355,7 +361,9 @@ void LevelLoadingSystem::InstallStateDump()
         dump->Set("objects", [self]() -> nlohmann::ordered_json {
             auto* system = dynamic_cast<LevelLoadingSystem*>(Platform::ObjectTable::Resolve(self));
             if (!system || !system->currentLevel) return nlohmann::ordered_json::array();
-            return ResourceNodesJson(system->scene(), *system->currentLevel);
+            nlohmann::ordered_json objects = ResourceNodesJson(system->scene(), *system->currentLevel);
+            for (auto& zone : ZoneObjectsJson(system->scene(), *system->currentLevel)) objects.push_back(std::move(zone));
+            return objects;
         });
     }
 }

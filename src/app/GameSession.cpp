@@ -3,7 +3,7 @@
 #include "app/TypeSetup.h"
 #include "platform/core/Errors.h"
 #include "platform/core/ProjectSettingsLoader.h"
-#include "platform/core/SceneFactory.h"
+#include "platform/loop/SceneFactory.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/FileAnalytics.h"

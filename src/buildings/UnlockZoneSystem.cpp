@@ -62,9 +62,7 @@ void UnlockZoneSystem::UnlockZone(LockZoneComponent& zone)
     if (!player->level) throw Platform::EngineError(Path() + ": the player record has no level yet");
     auto& unlocked = player->level->unlockedZones;
     if (std::find(unlocked.begin(), unlocked.end(), zone.id) == unlocked.end()) {
-        if (Platform::Engine* engine = scene().engine())
-            if (auto* analytics = engine->services().Find<Platform::Analytics>())
-                analytics->DesignEvent("Zone_" + std::to_string(zone.id) + " Unlocked", 0.0f);
+        services().Get<Platform::Analytics>().DesignEvent("Zone_" + std::to_string(zone.id) + " Unlocked", 0.0f);
         unlocked.push_back(zone.id);
         // The bonus goes into the record with the zone: whatever happens to the flight (another
         // show owns the camera, the game stops halfway), the fences keep it.

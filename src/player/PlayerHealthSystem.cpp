@@ -10,7 +10,7 @@
 #include "platform/loop/RoutineScheduler.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/run/StateDump.h"
+#include "platform/run/StateDumpSection.h"
 #include "platform/services/Analytics.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Image.h"
@@ -47,25 +47,12 @@ void PlayerHealthSystem::OnInit()
     playerDeathSignal = SignalRegistry::Get<PlayerDeathSignal>();
     currentHealth = player->playerMaxHealth;
 
-    if (Platform::Engine* engine = scene().engine()) {
-        if (auto* dump = engine->services().Find<Platform::StateDump>()) {
-            const Platform::Ref<PlayerHealthSystem> self(this);
-            dump->Set("player", [self]() -> nlohmann::ordered_json {
-                if (!self) return nlohmann::ordered_json::object();
-                return {{"health", self->currentHealth},
-                        {"maxHealth", self->player->playerMaxHealth},
-                        {"dead", self->deadState}};
-            });
-            dumpInstalled = true;
-        }
-    }
-}
-
-void PlayerHealthSystem::OnDestroy()
-{
-    if (!dumpInstalled) return;
-    if (Platform::Engine* engine = scene().engine())
-        if (auto* dump = engine->services().Find<Platform::StateDump>()) dump->Remove("player");
+    // Merged into the run's own "player" part (its position).
+    const Platform::Ref<PlayerHealthSystem> self(this);
+    healthDump = Platform::StateDumpSection(services().Get<Platform::StateDump>(), "player", [self]() -> nlohmann::ordered_json {
+        if (!self) return nlohmann::ordered_json::object();
+        return {{"health", self->currentHealth}, {"maxHealth", self->player->playerMaxHealth}, {"dead", self->deadState}};
+    });
 }
 
 void PlayerHealthSystem::TakeDamage(Platform::Transform& other)
@@ -111,8 +98,7 @@ void PlayerHealthSystem::SetCharacterCollider(bool enabled)
 
 void PlayerHealthSystem::PlayerDeath()
 {
-    if (Platform::Engine* engine = scene().engine())
-        if (auto* analytics = engine->services().Find<Platform::Analytics>()) analytics->DesignEvent("Player Death", 0.0f);
+    services().Get<Platform::Analytics>().DesignEvent("Player Death", 0.0f);
     PlayerComponent& character = *game->playerComponent;
     Platform::Transform& body = *game->player;
     if (character.deathEffect) {

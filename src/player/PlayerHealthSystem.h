@@ -5,6 +5,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/loop/Routine.h"
+#include "platform/run/StateDumpSection.h"
 
 #include <memory>
 
@@ -25,7 +26,6 @@ public:
 
     void OnInit() override;
     void OnUpdate() override;
-    void OnDestroy() override;
 
     // An enemy weapon's volume touched the character; other volumes are ignored.
     void TakeDamage(Platform::Transform& other);
@@ -42,7 +42,7 @@ private:
     void SetCharacterCollider(bool enabled);
 
     std::shared_ptr<PlayerDeathSignal> playerDeathSignal;
-    bool dumpInstalled = false;
+    Platform::StateDumpSection healthDump;
 };
 
 } // namespace Ostrel

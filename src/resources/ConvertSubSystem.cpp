@@ -89,9 +89,7 @@ void ConvertSubSystem::OnClickConvertButton(EWorldSpaceButtonsType buttonType, i
         refreshResourcesSignal->Dispatch(EResources::gold);
         Bootstrap::SaveGame();
         CalculateConvertVariant(*currentZone);
-        if (Platform::Engine* engine = scene().engine())
-            if (auto* analytics = engine->services().Find<Platform::Analytics>())
-                analytics->DesignEvent(AnalyticsText(), static_cast<float>(Offer(convertType).pay));
+        services().Get<Platform::Analytics>().DesignEvent(AnalyticsText(), static_cast<float>(Offer(convertType).pay));
     } else {
         ShowMessage(convertType);
     }

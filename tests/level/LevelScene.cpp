@@ -6,7 +6,7 @@
 #include "platform/PlatformTypes.h"
 #include "platform/core/Errors.h"
 #include "platform/core/ProjectSettingsLoader.h"
-#include "platform/core/SceneFactory.h"
+#include "platform/loop/SceneFactory.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/KeyValueStore.h"

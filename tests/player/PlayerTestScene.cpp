@@ -61,7 +61,7 @@ PlayerTestScene::PlayerTestScene(const std::string& sceneFile) : saveFolder{fold
     templates = std::make_unique<Platform::TemplateLibrary>(std::filesystem::path(OSTREL_ASSET_DIR) / "templates",
                                                             *assets, settings, registry);
     auto scene = std::make_unique<Platform::Scene>(settings, "player");
-    scene->AttachEngine(gameEngine.get());
+    scene->AttachEngine(gameEngine.get(), &gameEngine->services());
     Platform::SceneLoader(*assets, *templates, registry).Load(PlayerFixtures / "scenes" / sceneFile, *scene);
     gameEngine->SetScene(std::move(scene));
     picker = std::make_unique<Platform::PhysicsPickRaycaster>(gameEngine->scene());

@@ -34,7 +34,8 @@ def economy_systems():
         lv.obj("ConvertResourcesSystem", components=[{"type": "ConvertResourcesSystem"}]),
         lv.obj("PlayerUpgradeSystem", components=[{"type": "PlayerUpgradeSystem"}]),
         lv.obj("PlayerHealthSystem", components=[{"type": "PlayerHealthSystem"}]),
-        lv.obj("UnlockZoneSystem", components=[{"type": "UnlockZoneSystem", "cameraTarget": "/Player/CameraTarget"}]),
+        # The camera target is the character's (PlayerComponent.cameraTarget) unless one is set here.
+        lv.obj("UnlockZoneSystem", components=[{"type": "UnlockZoneSystem"}]),
     ])
 
 
@@ -138,7 +139,7 @@ def _health_bar():
         {"type": "UiRect", "size": [240, 70]}], children=[
         lv.ui("Backing", (240, 34), (0, -14), components=[lv.image([0.08, 0.08, 0.1, 0.8])]),
         lv.ui("Fill", (232, 26), (0, -14), components=[
-            dict(lv.image(HEALTH_RED), fillMethod="Horizontal", fillOrigin="Left", fillAmount=1.0)]),
+            dict(lv.image(HEALTH_RED), fillMethod="horizontal", fillOrigin="left", fillAmount=1.0)]),
         lv.ui("Text", (240, 40), (0, 22), components=[lv.text("100/100", 34)]),
     ])
 

@@ -396,7 +396,8 @@ def convert_zone():
     ], children=[
         obj("Trigger", tag="ConvertResourcesZone", layer="Trigger",
             components=[box_collider([4.2, 2.0, 4.2], center=(0, 1, 0), trigger=True)]),
-        shape("Pad", "cylinder", [1.0, 0.92, 0.55], [0, 0.04, 0], [4.2, 0.04, 4.2]),
+        # The pad grows uniformly while the player stands on it; its disc carries the shape.
+        obj("Pad", position=[0, 0.04, 0], children=[shape("Disc", "cylinder", [1.0, 0.92, 0.55], [0, 0, 0], [4.2, 0.04, 4.2])]),
         stall,
         offer_button("Offer 1", "convertWoodToGold", 1, -1.1, WOOD),
         offer_button("Offer 2", "convertWoodToGold", 2, 1.1, WOOD),
@@ -439,7 +440,7 @@ def upgrade_zone():
     ], children=[
         obj("Trigger", tag="PlayerUpgradeZone", layer="Trigger",
             components=[box_collider([5.0, 2.0, 4.4], center=(0, 1, 0), trigger=True)]),
-        shape("Pad", "cylinder", [0.75, 0.85, 1.0], [0, 0.04, 0], [5.0, 0.04, 4.4]),
+        obj("Pad", position=[0, 0.04, 0], children=[shape("Disc", "cylinder", [0.75, 0.85, 1.0], [0, 0, 0], [5.0, 0.04, 4.4])]),
         button("Armor Button", "upgradeArmor", -1.8, [0.45, 0.55, 0.85]),
         button("Sword Button", "upgradeSword", -0.6, [0.85, 0.35, 0.35]),
         button("Axe Button", "upgradeAxe", 0.6, WOOD),
@@ -708,7 +709,7 @@ def build_exchanges():
     items = []
     for c in CONVERT_ZONES:
         overrides = {"ConvertZoneComponent": {"convertResource": c["resource"]},
-                     "Pad:MeshRenderer": {"material": {"color": rgba(c["pad"])}}}
+                     "Pad/Disc:MeshRenderer": {"material": {"color": rgba(c["pad"])}}}
         for k in (1, 2):
             overrides[f"Offer {k}:WorldSpaceButtonComponent"] = {"buttonType": c["button"], "convertType": k}
             overrides[f"Offer {k}/Face:MeshRenderer"] = {"material": {"color": rgba(c["colour"])}}

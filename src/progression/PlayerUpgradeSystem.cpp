@@ -86,6 +86,31 @@ void PlayerUpgradeSystem::OnInit()
     onWorldSpaceButtonDownSignal->Subscribe<&PlayerUpgradeSystem::OnClickUpgradeButton>(*this, 0);
     CheckTables();
     InitUpgrades();
+    const Platform::Ref<PlayerUpgradeSystem> self(this);
+    upgradesDump = Platform::StateDumpSection(services().Get<Platform::StateDump>(), "upgrades", [self]() -> nlohmann::ordered_json {
+        return self ? self->DumpJson() : nlohmann::ordered_json::object();
+    });
+}
+
+nlohmann::ordered_json PlayerUpgradeSystem::DumpJson() const
+{
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (Kind kind : AllKinds) {
+        nlohmann::ordered_json shown = nlohmann::ordered_json::array();
+        if (Platform::Transform* starter = StarterModel(kind); starter && starter->sceneObject().activeSelf())
+            shown.push_back(starter->sceneObject().name());
+        for (const auto& model : Models(kind))
+            if (model && model->sceneObject().activeSelf()) shown.push_back(model->sceneObject().name());
+        nlohmann::ordered_json entry = {{"level", LevelOf(kind)}, {"models", std::move(shown)}};
+        if (kind == Kind::armor) {
+            entry["health"] = player->armor->health;
+        } else {
+            entry["damage"] = (kind == Kind::sword ? player->sword : kind == Kind::axe ? player->axe : player->pick)->damage;
+        }
+        out[KindName(kind)] = std::move(entry);
+    }
+    out["open"] = static_cast<bool>(currentUpgradeZone);
+    return out;
 }
 
 void PlayerUpgradeSystem::OnDestroy()
@@ -270,9 +295,7 @@ void PlayerUpgradeSystem::Purchase(Kind kind)
     if (character.upgradeFX) character.upgradeFX->Play();
     hapticSignal->Dispatch(EHapticType::upgrade);
     level = m;
-    if (Platform::Engine* engine = scene().engine())
-        if (auto* analytics = engine->services().Find<Platform::Analytics>())
-            analytics->DesignEvent(DesignEventText(kind), static_cast<float>(m));
+    services().Get<Platform::Analytics>().DesignEvent(DesignEventText(kind), static_cast<float>(m));
     player->gold->count -= Cost(kind, index);
     switch (kind) {
     case Kind::armor:

@@ -8,6 +8,7 @@
 #include "framework/GameSystem.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
+#include "platform/run/StateDumpSection.h"
 #include "world/PlayerComponent.h"
 #include "world/UpgradeZoneComponent.h"
 
@@ -72,7 +73,11 @@ private:
     PlayerComponent& Character() const;
     const UpgradeData& Config() const;
 
+    // --dump-state "upgrades": each kind's level, damage or health, and the models it shows.
+    nlohmann::ordered_json DumpJson() const;
+
     Platform::Ref<UpgradeZoneComponent> currentUpgradeZone; // the open zone, or none
+    Platform::StateDumpSection upgradesDump;
     std::shared_ptr<OnWorldSpaceButtonDownSignal> onWorldSpaceButtonDownSignal;
     std::shared_ptr<RefreshResourcesSignal> refreshResourcesSignal;
     std::shared_ptr<HapticSignal> hapticSignal;

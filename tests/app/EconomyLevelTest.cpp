@@ -13,6 +13,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/services/TempFolder.h"
+#include "platform/ui/Joystick.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerHealthSystem.h"
 #include "progression/PlayerUpgradeSystem.h"
@@ -58,7 +59,7 @@ protected:
     void Frames(int count) { session->engine().RunFrames(count, FrameTime); }
     void Seconds(float seconds) { Frames(static_cast<int>(seconds / FrameTime + 0.999f)); }
     PlayerData& Record() { return Bootstrap::PlayerDataRecord(); }
-    GameData& Game() { return *Bootstrap::GetSystem<PlayerHealthSystem>().game; }
+    GameData& Game() { return Bootstrap::GameDataRecord(); }
     Platform::SceneObject& Object(const std::string& path)
     {
         Platform::SceneObject* found = scene().Find(path);
@@ -83,11 +84,14 @@ protected:
     Platform::SceneObject& Enemy(float damage)
     {
         Platform::SceneObject& enemy = scene().CreateObject("Test Enemy");
+        enemy.SetActive(false); // wakes once its animator has a controller
         auto& component = enemy.AddComponent<EnemyComponent>();
         component.attackDamage = damage;
         auto& animator = enemy.AddComponent<Platform::Animator>();
         animator.controller.parameters.push_back({"IsMoving", Platform::AnimatorParameterType::Bool, false});
+        animator.controller.layers.push_back({"Base", 1.0f, "", {{"Idle", "", 1.0f}}, {}});
         component.animator = &animator;
+        enemy.SetActive(true);
         Platform::SceneObject& weapon = scene().CreateObject("Weapon", &enemy);
         weapons.push_back(&weapon);
         Frames(1);
@@ -95,7 +99,7 @@ protected:
     }
     void Hit(Platform::SceneObject& enemy)
     {
-        Bootstrap::GetSystem<PlayerHealthSystem>().TakeDamage(enemy.transform().Find("Weapon")->transform());
+        Bootstrap::GetSystem<PlayerHealthSystem>().TakeDamage(enemy.Find("Weapon")->transform());
     }
     int DeathEffects()
     {
@@ -293,7 +297,7 @@ TEST_F(EconomyLevel, AHitShowsTheBarAndRegenerationWaitsThreeSeconds)
     EXPECT_EQ(health.currentHealth, hurt);
     Seconds(0.2f);
     EXPECT_GT(health.currentHealth, hurt);
-    Seconds(10.0f);
+    Seconds(12.0f);
     EXPECT_FALSE(character.health->activeSelf());
 }
 

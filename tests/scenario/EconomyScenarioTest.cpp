@@ -31,6 +31,8 @@ protected:
         args.insert(args.end(), {"--headless", "--save-dir", (folder / "data").string(), "--dump-state", dump.string()});
         const ProcessResult run = RunOstrelProcess(args, folder.Path());
         EXPECT_EQ(run.exitCode, 0) << name << ": " << run.output;
+        // A press that finds no button is logged, not fatal: the leg would pass without it.
+        EXPECT_EQ(run.output.find("[error]"), std::string::npos) << name << ": " << run.output;
         if (run.exitCode != 0) return {};
         return ReadJsonFile(dump);
     }
@@ -38,7 +40,8 @@ protected:
     // Walks to `to` and, once there, presses a world-space button.
     nlohmann::json WalkAndPress(const std::string& name, glm::vec2 from, glm::vec2 to, const std::string& button, int variant)
     {
-        const float walk = 1.0f + glm::length(to - from) / 3.0f;
+        // Well under the character's speed: it may brush a rock on the way.
+        const float walk = 1.5f + glm::length(to - from) / 2.5f;
         WriteJsonFile(folder / (name + "-input.json"),
                       nlohmann::json::array({{{"at", 0.2}, {"walkTo", {to.x, to.y}}},
                                              {{"at", walk}, {"worldButton", button}, {"variant", variant}}}));
@@ -109,7 +112,7 @@ TEST_F(EconomyScenario, MineConvertAtTheStoneExchangeBuyTheFirstAxeAndKeepItAll)
     EXPECT_EQ(converted["hud"]["gold"], CounterText::Format(gold));
     ASSERT_GE(gold, 10.0f);
 
-    const auto bought = WalkAndPress("upgrade", home, Ground((*forge)["position"]), "upgradeAxe", 0);
+    const auto bought = WalkAndPress("upgrade", home, Ground((*forge)["position"]), "upgradeAxe", 1); // the forge's buttons keep the default variant
     ASSERT_FALSE(bought.is_null());
     const auto& record = bought["record"];
     EXPECT_EQ(record["gold"]["count"].get<float>(), gold - 10.0f);

@@ -40,10 +40,10 @@ def economy_systems():
 
 
 def message_label():
-    """Floats "NOT ENOUGH RES!" and the like above a world-space button for 3 s."""
+    """Shows "NOT ENOUGH RES!" and the like above a world-space button; the systems remove it after
+    3 s. Plain engine types only: the character's template (and every fixture that loads it) needs it."""
     lv = _lv()
-    return lv.obj("Message Label", components=[
-        {"type": "FloatingLabelComponent", "rise": 0.6, "duration": 3.0, "popTime": 0.15}], children=[
+    return lv.obj("Message Label", children=[
         lv.obj("Label", position=[0, 1.9, 0], scale=0.0055, components=[
             {"type": "Canvas", "renderMode": "worldSpace", "faceCamera": True},
             {"type": "UiRect", "size": [520, 90]}], children=[

@@ -33,7 +33,8 @@ std::map<std::string, nlohmann::ordered_json> DumpedNodes(LevelScene& level)
 {
     std::map<std::string, nlohmann::ordered_json> nodes;
     const nlohmann::ordered_json dump = level.stateDump().Build({});
-    for (const auto& entry : dump["objects"]) nodes[entry["name"].get<std::string>()] = entry;
+    for (const auto& entry : dump["objects"])
+        if (entry["kind"] == "resource") nodes[entry["name"].get<std::string>()] = entry;
     return nodes;
 }
 

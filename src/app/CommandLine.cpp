@@ -55,6 +55,7 @@ std::string UsageText()
            "         --scene FILE                    play this scene file instead of the project's first scene\n"
            "         --stats                         at the end, print frames, frame rate and start-up time\n"
            "         --uncapped                      no vsync and no 60 FPS cap (for measuring)\n"
+           "         --autopilot                     a bot plays the game to the portal through the input\n"
            "  ostrel save show [--save-dir DIR]      print the stored record as indented JSON\n"
            "  ostrel save reset [--save-dir DIR]     delete the store (the same as a new game)\n"
            "  ostrel --help | --version\n";
@@ -148,6 +149,8 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
             options.stats = true;
         } else if (arg == "--uncapped") {
             options.uncapped = true;
+        } else if (arg == "--autopilot") {
+            options.autopilot = true;
         } else if (arg == "save") {
             return fail("save must come first: ostrel save show|reset [--save-dir DIR]");
         } else {
@@ -159,6 +162,7 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
     if (options.screenshot && options.headless)
         return fail("--screenshot needs a window and GL; it cannot be used with --headless (run it under xvfb-run instead)");
     if (sawAt && !options.screenshot) return fail("--at only goes with --screenshot");
+    if (options.autopilot && options.input) return fail("--autopilot plays by itself; it cannot be used with --input");
     return options;
 }
 

@@ -29,6 +29,7 @@ struct Options {
     std::optional<std::filesystem::path> scene;
     bool stats = false;
     bool uncapped = false;
+    bool autopilot = false;
 };
 
 struct UsageError {

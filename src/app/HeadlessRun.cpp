@@ -10,7 +10,7 @@ int RunHeadless(RunContext& context)
 {
     const Options& options = context.options;
     GameSession session(options, false);
-    RunInput input(options, session);
+    RunInput input(options, session, context.err);
     Platform::Engine& engine = session.engine();
     constexpr float frameTime = 1.0f / 60.0f;
     auto wallStart = std::chrono::steady_clock::now();
@@ -27,6 +27,7 @@ int RunHeadless(RunContext& context)
         if (options.seconds && engine.clock().time + 1e-9 >= *options.seconds) break;
     }
     context.stats.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    input.AfterRun();
     WriteStateDump(options, session);
     return session.control().exitCode();
 }

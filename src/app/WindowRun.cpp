@@ -43,7 +43,7 @@ int RunWindowed(RunContext& context)
     sized.width = drawable.x;
     sized.height = drawable.y;
     GameSession session(sized, true);
-    RunInput input(options, session);
+    RunInput input(options, session, context.err);
     Platform::Renderer renderer(std::make_unique<Platform::GlBackend>());
     window.SetVsync(!options.uncapped);
     Platform::Engine& engine = session.engine();
@@ -126,6 +126,7 @@ int RunWindowed(RunContext& context)
         }
     }
     context.stats.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
+    input.AfterRun();
     WriteStateDump(options, session);
     // A run asked for a picture that ends without one has failed, whatever ended it.
     if (screenshotRun && !screenshotTaken)

@@ -89,19 +89,21 @@ void BM_ConvertPress(benchmark::State& state)
 BENCHMARK(BM_ConvertPress);
 
 // One axe purchase at the forge: effect, haptics, analytics, the stat, the models, the label and
-// the save. The level is put back outside the timing so every press buys.
+// the save. The axe goes back to the starter outside the timing after its last level, so every press buys.
 void BM_UpgradePress(benchmark::State& state)
 {
     EconomyLevel level("/Level/Forge");
     auto& upgrades = Bootstrap::GetSystem<PlayerUpgradeSystem>();
     if (!upgrades.CurrentUpgradeZone()) throw std::runtime_error("the forge did not open");
     PlayerData& record = Bootstrap::PlayerDataRecord();
+    record.gold->count = 1e6f; // each purchase takes some: every save writes new bytes
     for (auto _ : state) {
-        state.PauseTiming();
-        record.axe->level = -1;
-        record.gold->count = 1000.0f;
-        state.ResumeTiming();
         upgrades.OnClickUpgradeButton(EWorldSpaceButtonsType::upgradeAxe, 0);
+        if (record.axe->level >= 2) {
+            state.PauseTiming();
+            record.axe->level = -1;
+            state.ResumeTiming();
+        }
     }
     level.Frames(1);
 }

@@ -56,6 +56,8 @@ std::string UsageText()
            "         --stats                         at the end, print frames, frame rate and start-up time\n"
            "         --uncapped                      no vsync and no 60 FPS cap (for measuring)\n"
            "         --autopilot                     a bot plays the game to the portal through the input\n"
+           "         --record FILE                   in a window, write what the player does for --replay\n"
+           "         --replay FILE                   play a recorded game again (headless or in a window)\n"
            "  ostrel save show [--save-dir DIR]      print the stored record as indented JSON\n"
            "  ostrel save reset [--save-dir DIR]     delete the store (the same as a new game)\n"
            "  ostrel --help | --version\n";
@@ -151,6 +153,14 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
             options.uncapped = true;
         } else if (arg == "--autopilot") {
             options.autopilot = true;
+        } else if (arg == "--record") {
+            const std::string* v = value();
+            if (!v || v->empty()) return missing("a replay file to write");
+            options.record = *v;
+        } else if (arg == "--replay") {
+            const std::string* v = value();
+            if (!v || v->empty()) return missing("a replay file");
+            options.replay = *v;
         } else if (arg == "save") {
             return fail("save must come first: ostrel save show|reset [--save-dir DIR]");
         } else {
@@ -163,6 +173,10 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
         return fail("--screenshot needs a window and GL; it cannot be used with --headless (run it under xvfb-run instead)");
     if (sawAt && !options.screenshot) return fail("--at only goes with --screenshot");
     if (options.autopilot && options.input) return fail("--autopilot plays by itself; it cannot be used with --input");
+    if (options.record && options.headless) return fail("--record keeps what a player does in a window; it cannot be used with --headless");
+    if (options.record && options.replay) return fail("--record and --replay cannot be used together");
+    if (options.replay && (options.input || options.autopilot || options.seed))
+        return fail("--replay plays the recorded input with the recorded seed; it cannot be used with --input, --autopilot or --seed");
     return options;
 }
 

@@ -30,6 +30,8 @@ struct Options {
     bool stats = false;
     bool uncapped = false;
     bool autopilot = false;
+    std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> replay;
 };
 
 struct UsageError {

@@ -1,20 +1,32 @@
 #include "app/GameSession.h"
+#include "app/ReplayPlayer.h"
 #include "app/RunLoop.h"
 #include "app/RunOutputs.h"
 
 #include "platform/services/Analytics.h"
 
+#include <optional>
+
 namespace Ostrel::App {
 
 int RunHeadless(RunContext& context)
 {
-    const Options& options = context.options;
+    std::optional<ReplayPlayer> replay;
+    if (context.options.replay) replay.emplace(context.options);
+    const Options& options = replay ? replay->sessionOptions() : context.options;
     GameSession session(options, false);
+    if (replay) replay->Prepare(session);
     RunInput input(options, session, context.err);
     Platform::Engine& engine = session.engine();
-    constexpr float frameTime = 1.0f / 60.0f;
+    constexpr float fixedFrameTime = 1.0f / 60.0f;
     auto wallStart = std::chrono::steady_clock::now();
     while (true) {
+        float frameTime = fixedFrameTime;
+        if (replay) {
+            const std::optional<float> recorded = replay->NextFrame(session);
+            if (!recorded) break;
+            frameTime = *recorded;
+        }
         input.BeforeFrame();
         engine.RunFrame(frameTime);
         ThrowIfStartupFailed();

@@ -111,8 +111,23 @@ void InputModule::HandleEvent(const SDL_Event& event)
     }
 }
 
+void InputModule::Apply(const DeviceInput& input)
+{
+    switch (input.kind) {
+    case DeviceInput::Kind::PointerDown: PointerDown(input.pointer, input.value); break;
+    case DeviceInput::Kind::PointerMove: PointerMove(input.pointer, input.value); break;
+    case DeviceInput::Kind::PointerUp: PointerUp(input.pointer, input.value); break;
+    case DeviceInput::Kind::KeyDown: KeyDown(input.key, input.scancode); break;
+    case DeviceInput::Kind::KeyUp: KeyUp(input.key, input.scancode); break;
+    case DeviceInput::Kind::GamepadStick: SetGamepadStick(input.controller, input.value); break;
+    case DeviceInput::Kind::ScriptedStick: SetScriptedStick(input.value); break;
+    case DeviceInput::Kind::ReleaseAll: ReleaseAll(); break;
+    }
+}
+
 void InputModule::KeyDown(SDL_Keycode key, SDL_Scancode scancode)
 {
+    Observe(DeviceInput::Kind::KeyDown, 0, glm::vec2(0.0f), key, scancode);
     if (heldKeys.insert(key).second) pressedThisFrame.insert(key);
     if (scancode != SDL_SCANCODE_UNKNOWN) heldScancodes.insert(scancode);
     PushDirections();
@@ -120,6 +135,7 @@ void InputModule::KeyDown(SDL_Keycode key, SDL_Scancode scancode)
 
 void InputModule::KeyUp(SDL_Keycode key, SDL_Scancode scancode)
 {
+    Observe(DeviceInput::Kind::KeyUp, 0, glm::vec2(0.0f), key, scancode);
     if (heldKeys.erase(key)) releasedThisFrame.insert(key);
     if (scancode != SDL_SCANCODE_UNKNOWN) heldScancodes.erase(scancode);
     PushDirections();
@@ -140,6 +156,7 @@ glm::vec2 InputModule::keyboardDirection() const
 
 void InputModule::SetGamepadStick(std::int32_t controller, glm::vec2 raw)
 {
+    Observe(DeviceInput::Kind::GamepadStick, 0, raw, SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, controller);
     sticks[controller] = ApplyRadialDeadZone(raw, GamepadDeadZone);
     PushDirections();
 }
@@ -153,6 +170,7 @@ glm::vec2 InputModule::gamepadDirection() const
 
 void InputModule::SetScriptedStick(glm::vec2 direction)
 {
+    Observe(DeviceInput::Kind::ScriptedStick, 0, direction);
     scripted = direction;
     PushDirections();
 }
@@ -181,11 +199,14 @@ Component* InputModule::PickWorld(glm::vec2 pixel) const
     const Camera* camera = Camera::Main(scene());
     if (!camera) return nullptr;
     const Ray ray = camera->ScreenPointToRay(pixel);
-    return FindPressHandler(picker->Raycast(ray, camera->farClip, pickLayerMask));
+    SceneObject* hit = picker->Raycast(ray, camera->farClip, pickLayerMask);
+    Component* handler = FindPressHandler(hit);
+    return handler && IsPickable(*handler, *hit) ? handler : nullptr;
 }
 
 void InputModule::PointerDown(PointerId pointer, glm::vec2 pixel)
 {
+    Observe(DeviceInput::Kind::PointerDown, pointer, pixel);
     if (auto held = pointers.find(pointer); held != pointers.end()) Release(pointer, held->second.last, false);
     PointerState state;
     state.last = pixel;
@@ -211,6 +232,7 @@ void InputModule::PointerDown(PointerId pointer, glm::vec2 pixel)
 
 void InputModule::PointerMove(PointerId pointer, glm::vec2 pixel)
 {
+    Observe(DeviceInput::Kind::PointerMove, pointer, pixel);
     auto found = pointers.find(pointer);
     if (found == pointers.end()) return;
     found->second.last = pixel;
@@ -218,7 +240,11 @@ void InputModule::PointerMove(PointerId pointer, glm::vec2 pixel)
         if (Joystick* joystick = found->second.joystick.Get()) joystick->Drag(pointer, pixel);
 }
 
-void InputModule::PointerUp(PointerId pointer, glm::vec2 pixel) { Release(pointer, pixel, false); }
+void InputModule::PointerUp(PointerId pointer, glm::vec2 pixel)
+{
+    Observe(DeviceInput::Kind::PointerUp, pointer, pixel);
+    Release(pointer, pixel, false);
+}
 
 void InputModule::Release(PointerId pointer, glm::vec2 pixel, bool cancelled)
 {
@@ -245,6 +271,7 @@ void InputModule::Release(PointerId pointer, glm::vec2 pixel, bool cancelled)
 
 void InputModule::ReleaseAll()
 {
+    Observe(DeviceInput::Kind::ReleaseAll);
     while (!pointers.empty()) {
         auto first = pointers.begin();
         Release(first->first, first->second.last, true);
@@ -274,6 +301,8 @@ bool InputModule::PressWorldButton(std::string_view typeName, int variant, std::
         if (!component->isActiveAndEnabled()) continue;
         auto* button = dynamic_cast<WorldButtonHandler*>(component);
         if (!button || button->WorldButtonTypeName() != typeName || button->WorldButtonVariant() != variant) continue;
+        // A script presses only what a finger could: not a hidden or shrunk button.
+        if (!IsPickable(*component, component->sceneObject())) continue;
         const float distance = near ? glm::length(component->transform().position() - *near) : 0.0f;
         if (!best || distance < bestDistance) {
             best = component;

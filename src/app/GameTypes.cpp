@@ -4,9 +4,11 @@
 #include "data/DataTypes.h"
 #include "framework/FrameworkTypes.h"
 #include "level/LevelTypes.h"
+#include "night/NightTypes.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "player/PlayerTypes.h"
 #include "progression/ProgressionTypes.h"
+#include "progression/RunTypes.h"
 #include "resources/ResourcesTypes.h"
 #include "world/WorldTypes.h"
 
@@ -22,6 +24,8 @@ void RegisterGameTypes(Platform::TypeRegistry& registry)
     RegisterResourcesTypes(registry);
     RegisterProgressionTypes(registry);
     RegisterZoneTypes(registry);
+    RegisterNightTypes(registry);
+    RegisterRunTypes(registry);
 }
 
 } // namespace Ostrel

@@ -6,6 +6,7 @@
 #include "player/PlayerAnimationSystem.h"
 #include "player/PlayerHealthSystem.h"
 #include "player/PlayerMoveSystem.h"
+#include "player/PlayerVisibleSystem.h"
 
 namespace Ostrel {
 
@@ -16,6 +17,7 @@ void RegisterPlayerTypes(Platform::TypeRegistry& registry)
     registry.Register<PlayerAnimationSystem>();
     registry.Register<PlayerAnimationEventController>();
     registry.Register<PlayerHealthSystem>();
+    registry.Register<PlayerVisibleSystem>();
 }
 
 } // namespace Ostrel

@@ -74,6 +74,7 @@ void Engine::RunFrame(float deltaSeconds)
     c.unscaledTime += deltaSeconds;
     c.deltaTime = deltaSeconds * scale;
     c.time += c.deltaTime;
+    if (!paused) c.runTime += deltaSeconds;
 
     if (current) {
         Scene& s = *current;

@@ -99,7 +99,7 @@ void CameraRig::Step(float deltaSeconds, float time)
             transform().LookAt(t->position());
         }
     }
-    transform().SetPosition(followed + Noise(time, noiseAmplitude, noiseFrequency));
+    transform().SetPosition(followed + Noise(time, noiseAmplitude * amplitudeGain, noiseFrequency));
 }
 
 } // namespace Ostrel::Platform

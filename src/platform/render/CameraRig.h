@@ -29,6 +29,7 @@ public:
         v("noiseFrequency", noiseFrequency);
         v("sizeReferenceFieldOfView", sizeReferenceFieldOfView);
         v("sizeReferenceAspect", sizeReferenceAspect);
+        v("amplitudeGain", amplitudeGain);
     }
 
     Ref<Transform> target;
@@ -44,6 +45,9 @@ public:
     // landscape window does.
     float sizeReferenceFieldOfView = 0.0f;
     float sizeReferenceAspect = 16.0f / 9.0f;
+    // Scales the noise profile above: a profile of a few centimetres with gain 0 at rest, raised
+    // for a moment by game code (a gain of 2.5 is a short, readable shake).
+    float amplitudeGain = 1.0f;
 
     void SetNoise(float amplitude, float frequency)
     {

@@ -14,6 +14,7 @@ import math
 import random
 from pathlib import Path
 
+import economy
 import night
 
 ASSETS = Path(__file__).resolve().parent.parent
@@ -422,9 +423,12 @@ def lock_zone():
 def zone_pad(colour, width, depth):
     """A zone's floor marker: a round pad with a darker rim, flat on the ground (no ice-white slab)."""
     rim = [round(c * 0.72, 3) for c in colour[:3]]
-    return obj("Pad", position=[0, 0.05, 0], scale=[width, 1, depth], components=[
-        renderer("meshes/disc.json", colour, flat=False, shadows=False)], children=[
-        shape("Rim", "meshes/disc.json", rim, [0, -0.006, 0], [1.08, 1, 1.08], flat=False, shadows=False),
+    # The pad itself stays at unit scale: standing on it grows it uniformly to 1.3.
+    return obj("Pad", position=[0, 0.05, 0], children=[
+        obj("Disc", scale=[width, 1, depth], components=[
+            renderer("meshes/disc.json", colour, flat=False, shadows=False)], children=[
+            shape("Rim", "meshes/disc.json", rim, [0, -0.006, 0], [1.08, 1, 1.08], flat=False, shadows=False),
+        ]),
     ])
 
 
@@ -457,7 +461,8 @@ def offer_button(name, button_type, convert_type, x, colour):
         ui("Arrow", (30, 50), (0, 0), components=[text(">", 36, GOLD)]),
         ui("To", (60, 50), (44, 0), components=[text("0", 36, GOLD)]),
     ])], scale=0.01, size=(150, 52))
-    return obj(name, layer="Button", position=[x, 0.9, 2.1], components=[
+    # Closed until the player steps onto the pad.
+    return obj(name, layer="Button", position=[x, 0.9, 2.1], scale=0, components=[
         {"type": "WorldSpaceButtonComponent", "buttonType": button_type, "convertType": convert_type},
         box_collider([1.3, 1.0, 0.6], trigger=True),
     ], children=[
@@ -502,7 +507,7 @@ def convert_zone():
 def upgrade_zone():
     def button(name, kind, x, colour, icon):
         # A board with the equipment on it and its price on the board's foot, facing the camera.
-        return obj(name, layer="Button", position=[x, 0.95, 2.4], components=[
+        return obj(name, layer="Button", position=[x, 0.95, 2.4], scale=0, components=[
             {"type": "WorldSpaceButtonComponent", "buttonType": kind},
             box_collider([1.25, 1.2, 0.6], trigger=True),
         ], children=[
@@ -520,12 +525,12 @@ def upgrade_zone():
         shape("Anvil", "box", [0.3, 0.3, 0.34], [1.8, 0.55, -0.8], [0.9, 0.35, 0.45]),
         shape("Anvil Foot", "box", [0.3, 0.3, 0.34], [1.8, 0.2, -0.8], [0.45, 0.4, 0.35]),
         obj("Flame", position=[0, 1.3, -0.4], components=[
-            {"type": "ParticleSystem", "playOnAwake": True, "looping": True, "rate": 14, "lifetime": 0.7,
+            {"type": "ParticleSystem", "playOnAwake": False, "looping": True, "rate": 14, "lifetime": 0.7,
              "speed": 1.2, "spread": 18, "gravity": -0.1, "startSize": 0.3, "endSize": 0.05,
              "startColor": [1.0, 0.55, 0.15, 1.0], "unlit": True, "fadeOut": True, "mesh": "sphere"}]),
         obj("Flame Light", position=[0, 1.8, -0.8],
-            components=[{"type": "Light", "lightType": "point", "color": [1.0, 0.6, 0.3], "intensity": 1.2,
-                         "range": 6, "shadows": False}]),
+            components=[{"type": "Light", "enabled": False, "lightType": "point", "color": [1.0, 0.6, 0.3],
+                         "intensity": 1.2, "range": 6, "shadows": False}]),
     ])
     return obj("UpgradeZone", components=[
         {"type": "UpgradeZoneComponent", "upgradeArmorButton": "./Armor Button", "upgradeSwordButton": "./Sword Button",
@@ -708,6 +713,8 @@ TEMPLATE_FILES = {
     "TreePine": tree_pine, "TreeRound": tree_round, "Rock": rock, "RockPile": rock_pile, "Fence": fence,
     "Tower": tower, "LockZone": lock_zone, "ConvertZone": convert_zone, "UpgradeZone": upgrade_zone,
     "Portal": portal, "TutorArrow": tutor_arrow,
+    "systems/EconomySystems": economy.economy_systems, "labels/Message Label": economy.message_label,
+    "effects/Player Death": economy.player_death,
     "systems/ProgressionSystems": progression_systems, "systems/FinishSystems": finish_systems,
     "systems/VisibilitySystems": visibility_systems,
 }
@@ -927,8 +934,8 @@ def build_exchanges():
     items = []
     for c in CONVERT_ZONES:
         overrides = {"ConvertZoneComponent": {"convertResource": c["resource"]},
-                     "Pad:MeshRenderer": {"material": {"color": rgba(c["pad"])}},
-                     "Pad/Rim:MeshRenderer": {"material": {"color": rgba([round(v * 0.72, 3) for v in c["pad"]])}}}
+                     "Pad/Disc:MeshRenderer": {"material": {"color": rgba(c["pad"])}},
+                     "Pad/Disc/Rim:MeshRenderer": {"material": {"color": rgba([round(v * 0.72, 3) for v in c["pad"]])}}}
         for k in (1, 2):
             overrides[f"Offer {k}:WorldSpaceButtonComponent"] = {"buttonType": c["button"], "convertType": k}
             overrides[f"Offer {k}/Face:MeshRenderer"] = {"material": {"color": rgba(c["colour"])}}
@@ -1188,7 +1195,7 @@ def camera_framing():
 def camera():
     return obj("Main Camera", tag="MainCamera", position=[0, 15, -25.5], rotation=[48, 0, 0], components=[
         {"type": "Camera", "fieldOfView": 45, "nearClip": 0.5, "farClip": 250, "clearFlags": "skybox"},
-        {"type": "CameraRig", "target": "/Player/CameraTarget", "offset": [0, 15, -13.5], "smoothTime": 0.15,
+        {"type": "CameraRig", "target": "/Player/CameraTarget", "offset": [0, 13.5, -13.5], "smoothTime": 0.15,
          "lookAtTarget": False, "noiseAmplitude": 0.12, "noiseFrequency": 7, "amplitudeGain": 0, **camera_framing()},
     ], children=[
         # Draws the see-through character over the scene; it sees nothing until scenery hides it.
@@ -1226,6 +1233,7 @@ def states():
                     "wood": "template:TreePine", "stone": "template:Rock",
                     "woodSpawnPoints": [f"/Level/Regrow Spots/Wood Spot {i}" for i in range(len(REGROW_WOOD))],
                     "stoneSpawnPoints": [f"/Level/Regrow Spots/Stone Spot {i}" for i in range(len(REGROW_STONE))]}}},
+            {"instance": "systems/EconomySystems"},
             {"instance": "systems/NightSystems", "overrides": night.SYSTEM_OVERRIDES},
             {"instance": "systems/BuildingSystems"},
             progression_instance(),
@@ -1331,6 +1339,7 @@ def main():
     write_zone_meshes()
     for name, make in list(TEMPLATE_FILES.items()) + list(night.TEMPLATES.items()):
         write(TEMPLATES / f"{name}.json", make())
+    economy.dress_player(TEMPLATES / "Player.json")
     night.write_icons()
     groups, _, _, taken = build_nodes()
     fences, towers = build_fences(), build_towers()

@@ -1,12 +1,14 @@
 #include "app/GameTypes.h"
 
 #include "buildings/BuildingsTypes.h"
+#include "buildings/ZoneTypes.h"
 #include "data/DataTypes.h"
 #include "framework/FrameworkTypes.h"
 #include "level/LevelTypes.h"
 #include "night/NightTypes.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "player/PlayerTypes.h"
+#include "progression/ProgressionTypes.h"
 #include "progression/RunTypes.h"
 #include "resources/ResourcesTypes.h"
 #include "world/WorldTypes.h"
@@ -21,6 +23,8 @@ void RegisterGameTypes(Platform::TypeRegistry& registry)
     RegisterLevelTypes(registry);
     RegisterPlayerTypes(registry);
     RegisterResourcesTypes(registry);
+    RegisterProgressionTypes(registry);
+    RegisterZoneTypes(registry);
     RegisterNightTypes(registry);
     RegisterRunTypes(registry);
     RegisterBuildingsTypes(registry);

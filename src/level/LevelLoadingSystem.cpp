@@ -350,6 +350,12 @@ void LevelLoadingSystem::LoadFences()
         } else {
             fence.sendedResources = entry.sendedResources;
             fence.currentResources = entry.currentResources;
+            // A zone opened while this fence stood unbuilt (or fell later) reinforced it too; the
+            // bonus is the record's, so the fence is built with it.
+            if (entry.doubleHealth) {
+                fence.maxHealth += 500.0f;
+                fence.currentHealth = fence.maxHealth;
+            }
         }
         if (!entry.available) SetActive(fence.fenceBuildZone.Get(), false);
     }
@@ -374,6 +380,11 @@ void LevelLoadingSystem::InstallStateDump()
         for (auto& entry : BuildingSitesJson(*system->currentLevel, record && record->level ? &*record->level : nullptr))
             objects.push_back(std::move(entry));
         return objects;
+    });
+    zonesDump = Platform::StateDumpSection(services().Get<Platform::StateDump>(), "objects/zones", [self]() -> nlohmann::ordered_json {
+        auto* system = dynamic_cast<LevelLoadingSystem*>(Platform::ObjectTable::Resolve(self));
+        if (!system || !system->currentLevel) return nlohmann::ordered_json::array();
+        return ZoneObjectsJson(system->scene(), *system->currentLevel);
     });
 }
 

@@ -50,6 +50,7 @@ private:
     void InstallStateDump();
 
     Platform::StateDumpSection objectsDump; // --dump-state "objects": the resource nodes, then the building sites
+    Platform::StateDumpSection zonesDump;   // "objects/zones": the exchanges, the forge and the locked zones
 };
 
 } // namespace Ostrel

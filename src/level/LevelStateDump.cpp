@@ -3,9 +3,14 @@
 #include "data/records/Level.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/reflect/EnumInfo.h"
+#include "world/ConvertZoneComponent.h"
 #include "world/EnemyComponent.h"
 #include "world/LevelComponent.h"
+#include "world/LockZoneComponent.h"
+#include "world/UpgradeZoneComponent.h"
 
 #include <set>
 
@@ -27,6 +32,24 @@ nlohmann::ordered_json NodeJson(const ResourceComponent& node, bool enemy)
     entry["name"] = node.sceneObject().name();
     entry["enemy"] = enemy;
     return entry;
+}
+
+nlohmann::ordered_json Position(const Platform::Component& component)
+{
+    const glm::vec3 p = component.transform().position();
+    return {p.x, p.y, p.z};
+}
+
+// Where the character stands on an exchange or at the forge: the trigger volume under the zone.
+nlohmann::ordered_json ZoneCentre(const Platform::Component& zone)
+{
+    for (const auto& child : zone.sceneObject().children()) {
+        if (child->GetComponent<Platform::Collider>()) {
+            const glm::vec3 p = child->transform().position();
+            return {p.x, p.y, p.z};
+        }
+    }
+    return Position(zone);
 }
 
 } // namespace
@@ -97,6 +120,40 @@ nlohmann::ordered_json BuildingSitesJson(const LevelComponent& level, const Leve
         sites.push_back(site("tower", *tower, tower->id, tower->builded, available, tower->currentHealth));
     }
     return sites;
+}
+
+nlohmann::ordered_json ZoneObjectsJson(const Platform::Scene& scene, const LevelComponent& level)
+{
+    nlohmann::ordered_json objects = nlohmann::ordered_json::array();
+    int exchange = 0;
+    for (const ConvertZoneComponent* zone : scene.FindObjectsOfType<ConvertZoneComponent>(true)) {
+        const auto& names = Platform::EnumNames<EResources>::names;
+        const auto type = static_cast<std::size_t>(zone->convertResource);
+        objects.push_back({{"kind", "convertZone"},
+                           {"id", exchange++},
+                           {"resource", type < names.size() ? std::string(names[type]) : std::to_string(type)},
+                           {"position", ZoneCentre(*zone)},
+                           {"name", zone->sceneObject().name()}});
+    }
+    int forge = 0;
+    for (const UpgradeZoneComponent* zone : scene.FindObjectsOfType<UpgradeZoneComponent>(true)) {
+        objects.push_back({{"kind", "upgradeZone"},
+                           {"id", forge++},
+                           {"position", ZoneCentre(*zone)},
+                           {"name", zone->sceneObject().name()}});
+    }
+    for (const auto& ref : level.levelZones) {
+        const LockZoneComponent* zone = ref.Get();
+        if (!zone) continue;
+        // Open once its barrier has gone from the level (faded, or hidden at load).
+        objects.push_back({{"kind", "zone"},
+                           {"id", zone->id},
+                           {"unlocked", !zone->sceneObject().activeInHierarchy() ||
+                                            (zone->meshCollider && !zone->meshCollider->enabled())},
+                           {"position", Position(*zone)},
+                           {"name", zone->sceneObject().name()}});
+    }
+    return objects;
 }
 
 } // namespace Ostrel

@@ -23,4 +23,10 @@ nlohmann::ordered_json ResourceNodesJson(const Platform::Scene& scene, const Lev
 // false without one), "health", "position", "name"}.
 nlohmann::ordered_json BuildingSitesJson(const LevelComponent& level, const Level* record);
 
+// The exchanges ({"kind": "convertZone", "id", "resource": "wood"/"stone", "position"}), the forge
+// ({"kind": "upgradeZone", "id", "position"}) and the locked zones ({"kind": "zone", "id",
+// "unlocked", "position"}), each with its "name". An exchange's or the forge's position is the
+// centre of its trigger volume, where the character has to stand; ids count in scene order.
+nlohmann::ordered_json ZoneObjectsJson(const Platform::Scene& scene, const LevelComponent& level);
+
 } // namespace Ostrel

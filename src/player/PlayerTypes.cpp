@@ -4,6 +4,7 @@
 #include "player/JoystickDeactivationSystem.h"
 #include "player/PlayerAnimationEventController.h"
 #include "player/PlayerAnimationSystem.h"
+#include "player/PlayerHealthSystem.h"
 #include "player/PlayerMoveSystem.h"
 #include "player/PlayerVisibleSystem.h"
 
@@ -15,6 +16,7 @@ void RegisterPlayerTypes(Platform::TypeRegistry& registry)
     registry.Register<JoystickDeactivationSystem>();
     registry.Register<PlayerAnimationSystem>();
     registry.Register<PlayerAnimationEventController>();
+    registry.Register<PlayerHealthSystem>();
     registry.Register<PlayerVisibleSystem>();
 }
 

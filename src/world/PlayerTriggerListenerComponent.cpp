@@ -60,8 +60,27 @@ void PlayerTriggerListenerComponent::Classify(Platform::Collider& other, bool en
         // Leaving an enemy weapon or the portal means nothing; the exit order does not list them.
         if (!enter && !kind.exit) continue;
         if (tag != this->*kind.tag) continue;
+        if (kind.exit) {
+            std::erase_if(entered, [&other](const auto& zone) { return !zone || zone.Get() == &other; });
+            if (enter) entered.emplace_back(&other);
+        }
         (this->*(enter ? kind.enter : kind.exit)).Raise(other.transform());
         return;
+    }
+}
+
+void PlayerTriggerListenerComponent::LeaveAllZones()
+{
+    const std::vector<Platform::Ref<Platform::Collider>> zones = std::move(entered);
+    entered.clear();
+    for (const auto& zone : zones) {
+        if (!zone) continue;
+        const std::string& tag = zone->sceneObject().tag();
+        for (const TagEvents& kind : Kinds) {
+            if (!kind.exit || tag != this->*kind.tag) continue;
+            (this->*kind.exit).Raise(zone->transform());
+            break;
+        }
     }
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/physics/Collider.h"
 #include "world/TriggerZoneEvent.h"
 
 #include <string>
+#include <vector>
 
 namespace Ostrel {
 
@@ -56,8 +59,17 @@ public:
     void OnTriggerEnter(Platform::Collider& other) override;
     void OnTriggerExit(Platform::Collider& other) override;
 
+    // Raises the exit event of every zone the player stands in, as if it had walked out. A
+    // collider that is switched off (the character's, at death) leaves its zones without an exit
+    // from the physics, which would leave the zones' systems running for a player who is gone.
+    void LeaveAllZones();
+    // The zone volumes (kinds with an exit event) the player has entered and not left.
+    std::size_t ZonesEntered() const { return entered.size(); }
+
 private:
     void Classify(Platform::Collider& other, bool enter);
+
+    std::vector<Platform::Ref<Platform::Collider>> entered;
 };
 
 } // namespace Ostrel

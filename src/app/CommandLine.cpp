@@ -54,7 +54,9 @@ std::string UsageText()
            "         --size WxH                      window or screenshot size (default 1280x720)\n"
            "         --scene FILE                    play this scene file instead of the project's first scene\n"
            "         --stats                         at the end, print frames, frame rate and start-up time\n"
-           "         --uncapped                      no vsync and no 60 FPS cap (for measuring)\n"
+           "         --uncapped                      no vsync and no frame cap (for measuring)\n"
+           "         --mute                          no sound (a window plays sound unless told so)\n"
+           "         --sound                         headless: play sound, in step with the game clock\n"
            "  ostrel save show [--save-dir DIR]      print the stored record as indented JSON\n"
            "  ostrel save reset [--save-dir DIR]     delete the store (the same as a new game)\n"
            "  ostrel --help | --version\n";
@@ -148,6 +150,10 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
             options.stats = true;
         } else if (arg == "--uncapped") {
             options.uncapped = true;
+        } else if (arg == "--mute") {
+            options.mute = true;
+        } else if (arg == "--sound") {
+            options.sound = true;
         } else if (arg == "save") {
             return fail("save must come first: ostrel save show|reset [--save-dir DIR]");
         } else {
@@ -159,6 +165,8 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
     if (options.screenshot && options.headless)
         return fail("--screenshot needs a window and GL; it cannot be used with --headless (run it under xvfb-run instead)");
     if (sawAt && !options.screenshot) return fail("--at only goes with --screenshot");
+    if (options.sound && !options.headless) return fail("--sound is for --headless runs; a window plays sound already");
+    if (options.sound && options.mute) return fail("--sound and --mute cannot be used together");
     return options;
 }
 

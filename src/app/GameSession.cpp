@@ -1,6 +1,9 @@
 #include "app/GameSession.h"
 
+#include "app/AssetFolder.h"
 #include "app/TypeSetup.h"
+#include "platform/audio/RecordingAudio.h"
+#include "platform/audio/SdlMixerAudio.h"
 #include "platform/core/Errors.h"
 #include "platform/core/ProjectSettingsLoader.h"
 #include "platform/core/SceneFactory.h"
@@ -27,7 +30,7 @@ struct Project {
 // assets and then to bare defaults. The scene becomes build index 0, so a new game reloads it.
 Project ResolveProject(const Options& options)
 {
-    const std::filesystem::path gameAssets(OSTREL_ASSET_DIR);
+    const std::filesystem::path gameAssets = GameAssetFolder();
     if (!options.scene) {
         const auto file = gameAssets / "project.json";
         if (!std::filesystem::exists(file))
@@ -62,6 +65,24 @@ Platform::SceneObject* FindTagged(const Platform::SceneObject& object, std::stri
     return nullptr;
 }
 
+// The project's sound catalogue, else the game's (fixture scenes carry no sounds of their own).
+std::optional<std::filesystem::path> FindSoundCatalogue(const std::filesystem::path& projectRoot)
+{
+    for (const auto& root : {projectRoot, GameAssetFolder()}) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(root / "sounds" / "sounds.json", error)) return root / "sounds" / "sounds.json";
+    }
+    return std::nullopt;
+}
+
+nlohmann::ordered_json PlayedJson(const Platform::Audio& audio)
+{
+    nlohmann::ordered_json played = nlohmann::ordered_json::array();
+    for (const Platform::PlayedCue& cue : audio.played())
+        played.push_back({{"cue", cue.cue}, {"at", cue.time}, {"ambience", cue.ambience}});
+    return {{"ambience", audio.ambience()}, {"played", played}};
+}
+
 } // namespace
 
 GameSession::GameSession(const Options& options, bool windowed)
@@ -83,12 +104,25 @@ GameSession::GameSession(const Options& options, bool windowed)
     assets = project.root;
     Platform::MeshLibrary::Global().SetAssetRoot(project.root);
 
+    if (auto file = FindSoundCatalogue(project.root)) sounds = Platform::SoundCatalogue::Load(*file);
+    const bool playSound = windowed ? !options.mute : options.sound;
+    if (playSound) {
+        Platform::SdlMixerAudio::Options mode;
+        mode.lockstep = !windowed;
+        audioService = std::make_unique<Platform::SdlMixerAudio>(sounds, mode);
+    } else {
+        audioService = std::make_unique<Platform::RecordingAudio>(&sounds);
+    }
+    stateDump.Set("audio", [this] { return PlayedJson(*audioService); });
+
     gameEngine = std::make_unique<Platform::Engine>(project.settings);
     auto& services = gameEngine->services();
     services.Set<Platform::KeyValueStore>(*store);
     services.Set<SaveFolder>(saveFolder);
     services.Set<Platform::Analytics>(*analyticsService);
     services.Set<Platform::Haptics>(*haptics);
+    services.Set<Platform::Audio>(*audioService);
+    services.Set<Platform::DisplayOptions>(displayOptions);
     services.Set<Platform::Random>(random);
     services.Set<Platform::Screen>(gameScreen);
     services.Set<Platform::RunControl>(runControl);

@@ -2,7 +2,10 @@
 
 #include "app/CommandLine.h"
 #include "framework/SaveFolder.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/SoundCatalogue.h"
 #include "platform/loop/Engine.h"
+#include "platform/render/DisplayOptions.h"
 #include "platform/render/Screen.h"
 #include "platform/run/RunControl.h"
 #include "platform/run/StateDump.h"
@@ -20,7 +23,7 @@ class KeyValueStore;
 
 namespace Ostrel::App {
 
-// One run of the game: the data folder and its store, analytics, haptics, the seeded random
+// One run of the game: the data folder and its store, analytics, haptics, sound, the seeded random
 // source, the screen, the engine and its first scene. Services outlive the engine, so scene
 // objects may still save from OnDestroy; on destruction analytics are flushed and the store closed.
 class GameSession {
@@ -36,6 +39,8 @@ public:
     Platform::RunControl& control() { return runControl; }
     Platform::StateDump& dump() { return stateDump; }
     Platform::Analytics& analytics() { return *analyticsService; }
+    Platform::Audio& audio() { return *audioService; }
+    Platform::DisplayOptions& display() { return displayOptions; }
     const std::filesystem::path& dataFolder() const { return folder; }
     const std::filesystem::path& assetRoot() const { return assets; }
     std::uint64_t seed() const { return seedValue; }
@@ -53,6 +58,9 @@ private:
     std::unique_ptr<Platform::KeyValueStore> store;
     std::unique_ptr<Platform::Analytics> analyticsService;
     std::unique_ptr<Platform::Haptics> haptics;
+    Platform::SoundCatalogue sounds;
+    std::unique_ptr<Platform::Audio> audioService;
+    Platform::DisplayOptions displayOptions;
     Platform::Random random;
     Platform::Screen gameScreen;
     Platform::RunControl runControl;

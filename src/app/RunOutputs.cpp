@@ -28,7 +28,7 @@ void RunInput::BeforeFrame()
 {
     if (!player) return;
     Platform::Engine& engine = session.engine();
-    if (Platform::Scene* scene = engine.sceneOrNull()) player->Update(*scene, engine.clock().time);
+    if (Platform::Scene* scene = engine.sceneOrNull()) player->Update(*scene, engine.clock().unscaledTime);
 }
 
 void ThrowIfStartupFailed()

@@ -3,9 +3,11 @@
 #include "data/DataTypes.h"
 #include "framework/FrameworkTypes.h"
 #include "level/LevelTypes.h"
+#include "menus/MenusTypes.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "player/PlayerTypes.h"
 #include "resources/ResourcesTypes.h"
+#include "sound/SoundTypes.h"
 
 namespace Ostrel {
 
@@ -16,6 +18,8 @@ void RegisterGameTypes(Platform::TypeRegistry& registry)
     RegisterLevelTypes(registry);
     RegisterPlayerTypes(registry);
     RegisterResourcesTypes(registry);
+    RegisterMenusTypes(registry);
+    RegisterSoundTypes(registry);
 }
 
 } // namespace Ostrel

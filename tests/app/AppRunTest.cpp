@@ -46,7 +46,7 @@ TEST_F(AppRun, HelpAndVersionAnswerOnStandardOutput)
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_NE(out.str().find("--screenshot FILE --at S"), std::string::npos);
     EXPECT_EQ(Run({"--version"}), 0);
-    EXPECT_EQ(out.str(), std::string("ostrel ") + OSTREL_VERSION + "\n");
+    EXPECT_EQ(out.str(), std::string("ostrel ") + OSTREL_VERSION + " (assets: " + OSTREL_ASSET_DIR + ")\n");
     EXPECT_TRUE(err.str().empty());
 }
 

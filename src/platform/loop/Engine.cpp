@@ -48,11 +48,17 @@ void Engine::ApplyPendingSceneLoad()
     SetScene(std::move(next));
 }
 
+void Engine::SetPaused(std::string_view holder, bool value)
+{
+    if (value) pauseHolders.emplace(holder);
+    else if (auto it = pauseHolders.find(holder); it != pauseHolders.end()) pauseHolders.erase(it);
+}
+
 void Engine::RunFrame(float deltaSeconds)
 {
     Time::Install(&frameClock);
     Clock& c = frameClock;
-    const float scale = paused ? 0.0f : c.timeScale;
+    const float scale = isPaused() ? 0.0f : c.timeScale;
     c.unscaledDeltaTime = deltaSeconds;
     c.unscaledTime += deltaSeconds;
     c.deltaTime = deltaSeconds * scale;

@@ -1,6 +1,8 @@
 #include "platform/ui/Button.h"
 
+#include "platform/audio/Audio.h"
 #include "platform/core/CallbackGuard.h"
+#include "platform/core/Scene.h"
 
 #include <algorithm>
 
@@ -20,6 +22,7 @@ void Button::RemoveListener(int id)
 void Button::Click()
 {
     if (!isActiveAndEnabled() || !interactable) return;
+    if (!clickCue.empty()) Audio::Of(scene()).PlayEffect(clickCue);
     auto copy = listeners; // a listener may add or remove listeners, or destroy the button
     for (auto& [id, listener] : copy)
         if (listener) GuardedCall("Button click", [this] { return Path(); }, listener);
@@ -28,7 +31,15 @@ void Button::Click()
 Color Button::CurrentTint() const
 {
     if (!interactable) return disabledColor;
-    return pressed ? pressedColor : normalColor;
+    if (pressed) return pressedColor;
+    return focused ? focusedColor : normalColor;
+}
+
+void Button::Adjust(int direction)
+{
+    if (!isActiveAndEnabled() || !interactable || !adjust) return;
+    if (!clickCue.empty()) Audio::Of(scene()).PlayEffect(clickCue);
+    GuardedCall("Button adjust", [this] { return Path(); }, [&] { adjust(direction); });
 }
 
 UiGraphic* Button::ResolveTargetGraphic() const

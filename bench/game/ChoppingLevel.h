@@ -4,12 +4,12 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
-#include "level/components/ResourceComponent.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneModule.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "world/ResourceComponent.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

@@ -24,7 +24,7 @@ struct LevelScene {
     {
         engine.services().Set<Screen>(screen);
         auto created = std::make_unique<Scene>();
-        created->AttachEngine(&engine);
+        created->AttachEngine(&engine, &engine.services());
         engine.SetScene(std::move(created));
         Scene& scene = engine.scene();
         SceneObject& cameraObject = scene.CreateObject("Camera");

@@ -6,7 +6,7 @@
 #include "platform/audio/SdlMixerAudio.h"
 #include "platform/core/Errors.h"
 #include "platform/core/ProjectSettingsLoader.h"
-#include "platform/core/SceneFactory.h"
+#include "platform/loop/SceneFactory.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/FileAnalytics.h"

@@ -5,7 +5,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/SoundCatalogue.h"
 #include "platform/loop/Engine.h"
-#include "platform/render/DisplayOptions.h"
+#include "platform/services/DisplayOptions.h"
 #include "platform/render/Screen.h"
 #include "platform/run/RunControl.h"
 #include "platform/run/StateDump.h"

@@ -1,6 +1,6 @@
 #include "app/TypeSetup.h"
 
-#include "level/GameTypes.h"
+#include "app/GameTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/reflect/TypeRegistry.h"
 

@@ -9,9 +9,9 @@
 #include "platform/render/GlBackend.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/UiDrawList.h"
 #include "platform/render/Window.h"
 #include "platform/services/Analytics.h"
-#include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiSystem.h"
 
 #include <SDL.h>

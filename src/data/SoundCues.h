@@ -6,7 +6,7 @@
 namespace Ostrel {
 
 // The names of the game's sounds in assets/sounds/sounds.json. A system plays one with
-// Platform::Audio::Of(scene()).PlayEffect(SoundCues::towerShot); ambience goes through
+// services().Get<Platform::Audio>().PlayEffect(SoundCues::towerShot); ambience goes through
 // PlayAmbience. A test checks that every name here is in the catalogue.
 namespace SoundCues {
 inline constexpr std::string_view chop = "chop";

@@ -36,15 +36,11 @@ void Bootstrap::Start()
 {
     StartupFailure::Clear();
     registry = &FrameworkRegistry::Of(scene());
-    if (Platform::Engine* engine = scene().engine()) {
-        if (auto* dump = engine->services().Find<Platform::StateDump>()) {
-            dump->Set("state", []() -> nlohmann::ordered_json {
-                FrameworkRegistry* active = FrameworkRegistry::Active();
-                if (!active || !active->currentState) return nullptr;
-                return FSMProcessor<GameStateID, GameState>::KeyName(active->currentState->ID());
-            });
-        }
-    }
+    stateDump = Platform::StateDumpSection(services().Get<Platform::StateDump>(), "state", []() -> nlohmann::ordered_json {
+        FrameworkRegistry* active = FrameworkRegistry::Active();
+        if (!active || !active->currentState) return nullptr;
+        return FSMProcessor<GameStateID, GameState>::KeyName(active->currentState->ID());
+    });
     try {
         RunStartup();
     } catch (...) {

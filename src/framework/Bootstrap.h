@@ -10,6 +10,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Ref.h"
+#include "platform/run/StateDumpSection.h"
 
 #include <memory>
 #include <string>
@@ -89,6 +90,7 @@ private:
 
     std::unique_ptr<GameData> gameData; // this run's GameData lives as long as the bootstrap
     FrameworkRegistry* registry = nullptr; // of this bootstrap's scene, which outlives it
+    Platform::StateDumpSection stateDump; // --dump-state "state": the current game state
 };
 
 } // namespace Ostrel

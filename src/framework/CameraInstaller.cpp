@@ -43,14 +43,12 @@ void CameraInstaller::Process()
     Resize();
 
     // A window can change size while the game runs; the view should follow it.
-    if (Platform::Engine* engine = scene().engine()) {
-        if (auto* screen = engine->services().Find<Platform::Screen>(); screen && resizeListener == 0) {
-            Platform::Handle self = GetHandle();
-            resizeListener = screen->AddResizeListener([self](int, int) {
-                if (auto* installer = dynamic_cast<CameraInstaller*>(Platform::ObjectTable::Resolve(self)))
-                    installer->Resize();
-            });
-        }
+    if (resizeListener == 0) {
+        Platform::Handle self = GetHandle();
+        resizeListener = Platform::Screen::Of(scene()).AddResizeListener([self](int, int) {
+            if (auto* installer = dynamic_cast<CameraInstaller*>(Platform::ObjectTable::Resolve(self)))
+                installer->Resize();
+        });
     }
 }
 
@@ -94,8 +92,7 @@ void CameraInstaller::AddCamera(Platform::Camera& camera, bool autoResize)
 void CameraInstaller::OnDestroy()
 {
     if (resizeListener == 0) return;
-    if (Platform::Engine* engine = scene().engine())
-        if (auto* screen = engine->services().Find<Platform::Screen>()) screen->RemoveResizeListener(resizeListener);
+    Platform::Screen::Of(scene()).RemoveResizeListener(resizeListener);
     resizeListener = 0;
 }
 

@@ -8,7 +8,7 @@
 #include "framework/ScreenNotice.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/loop/Engine.h"
+#include "platform/core/ServiceRegistry.h"
 #include "platform/run/StateDump.h"
 #include "platform/services/SqliteKeyValueStore.h"
 
@@ -36,9 +36,7 @@ bool WriteNewFile(const std::filesystem::path& path, const std::string& text)
 
 Platform::KeyValueStore& PlayerDataInstaller::Store() const
 {
-    Platform::Engine* engine = scene().engine();
-    if (!engine) throw Platform::EngineError(Path() + ": the player record needs an engine with a key-value store");
-    return engine->services().Get<Platform::KeyValueStore>();
+    return services().Get<Platform::KeyValueStore>();
 }
 
 void PlayerDataInstaller::Process()
@@ -48,21 +46,12 @@ void PlayerDataInstaller::Process()
     registry.itemsToInject.emplace_back(data.get());
     registry.saveEvent.Add([this] { Save(); }, this);
     // A run's state dump shows the live record, in the same form as `save show`.
-    if (auto* dump = scene().engine()->services().Find<Platform::StateDump>()) {
-        const Platform::Handle self = GetHandle();
-        dump->Set("record", [self]() -> nlohmann::ordered_json {
-            auto* installer = dynamic_cast<PlayerDataInstaller*>(Platform::ObjectTable::Resolve(self));
-            if (!installer || !installer->data) return nullptr;
-            return SavedRecord::Json(*installer->data);
-        });
-    }
-}
-
-void PlayerDataInstaller::OnDestroy()
-{
-    if (!data) return;
-    if (Platform::Engine* engine = scene().engine())
-        if (auto* dump = engine->services().Find<Platform::StateDump>()) dump->Remove("record");
+    const Platform::Handle self = GetHandle();
+    recordDump = Platform::StateDumpSection(services().Get<Platform::StateDump>(), "record", [self]() -> nlohmann::ordered_json {
+        auto* installer = dynamic_cast<PlayerDataInstaller*>(Platform::ObjectTable::Resolve(self));
+        if (!installer || !installer->data) return nullptr;
+        return SavedRecord::Json(*installer->data);
+    });
 }
 
 std::unique_ptr<PlayerData> PlayerDataInstaller::Load()
@@ -87,8 +76,7 @@ void PlayerDataInstaller::Save()
 
 std::filesystem::path PlayerDataInstaller::DataFolder() const
 {
-    Platform::Engine* engine = scene().engine();
-    if (const auto* folder = engine->services().Find<SaveFolder>()) return folder->path;
+    if (services().IsInstalled<SaveFolder>()) return services().Get<SaveFolder>().path;
     if (const auto* sqlite = dynamic_cast<const Platform::SqliteKeyValueStore*>(&Store()))
         return sqlite->FilePath().parent_path();
     return {};

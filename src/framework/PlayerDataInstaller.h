@@ -3,6 +3,7 @@
 #include "data/records/PlayerData.h"
 #include "framework/Installer.h"
 #include "framework/SaveExtension.h"
+#include "platform/run/StateDumpSection.h"
 
 #include <filesystem>
 #include <memory>
@@ -41,7 +42,6 @@ public:
 
     std::unique_ptr<PlayerData> Load();
     void Save();
-    void OnDestroy() override;
     std::unique_ptr<PlayerData> HandlePlayerData() { return Load(); }
 
     // The record that is saved; set by Process.
@@ -61,6 +61,7 @@ private:
     std::unique_ptr<PlayerData> data;
     SaveBuffer saveBuffer;
     std::filesystem::path lastCopy;
+    Platform::StateDumpSection recordDump; // --dump-state "record": the live record
 };
 
 } // namespace Ostrel

@@ -2,10 +2,8 @@
 
 #include "framework/Bootstrap.h"
 #include "framework/StartupError.h"
-#include "level/LevelComponent.h"
 #include "level/LevelMismatchError.h"
 #include "level/LevelStateDump.h"
-#include "player/components/BuildingComponent.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/loop/Engine.h"
@@ -13,6 +11,8 @@
 #include "platform/run/RunControl.h"
 #include "platform/run/StateDump.h"
 #include "platform/services/Analytics.h"
+#include "world/BuildingComponent.h"
+#include "world/LevelComponent.h"
 
 #include <algorithm>
 #include <string>
@@ -180,8 +180,7 @@ void LevelLoadingSystem::StopOnMismatch(const std::string& reason)
     // systems after this one would start playing (and saving) a level it does not describe.
     Bootstrap::SaveEvent().Clear();
     StartupFailure::Report(message);
-    if (Platform::Engine* engine = scene().engine())
-        if (auto* control = engine->services().Find<Platform::RunControl>()) control->RequestQuit(1);
+    services().Get<Platform::RunControl>().RequestQuit(1);
     throw StartupError(message);
 }
 
@@ -341,30 +340,17 @@ void LevelLoadingSystem::LoadZones()
     const LevelComponent& level = *currentLevel;
     for (int zone : player->level->unlockedZones)
         level.levelZones[static_cast<std::size_t>(zone)]->sceneObject().SetActive(false);
-    if (Platform::Engine* engine = scene().engine())
-        if (auto* analytics = engine->services().Find<Platform::Analytics>())
-            analytics->ProgressEvent(Platform::ProgressKind::GameplayStarted);
+    services().Get<Platform::Analytics>().ProgressEvent(Platform::ProgressKind::GameplayStarted);
 }
 
 void LevelLoadingSystem::InstallStateDump()
 {
-    Platform::Engine* engine = scene().engine();
-    if (!engine) return;
-    if (auto* dump = engine->services().Find<Platform::StateDump>()) {
-        const Platform::Handle self = GetHandle();
-        dump->Set("objects", [self]() -> nlohmann::ordered_json {
-            auto* system = dynamic_cast<LevelLoadingSystem*>(Platform::ObjectTable::Resolve(self));
-            if (!system || !system->currentLevel) return nlohmann::ordered_json::array();
-            return ResourceNodesJson(system->scene(), *system->currentLevel);
-        });
-    }
-}
-
-void LevelLoadingSystem::OnDestroy()
-{
-    if (!currentLevel) return;
-    if (Platform::Engine* engine = scene().engine())
-        if (auto* dump = engine->services().Find<Platform::StateDump>()) dump->Remove("objects");
+    const Platform::Handle self = GetHandle();
+    objectsDump = Platform::StateDumpSection(services().Get<Platform::StateDump>(), "objects", [self]() -> nlohmann::ordered_json {
+        auto* system = dynamic_cast<LevelLoadingSystem*>(Platform::ObjectTable::Resolve(self));
+        if (!system || !system->currentLevel) return nlohmann::ordered_json::array();
+        return ResourceNodesJson(system->scene(), *system->currentLevel);
+    });
 }
 
 } // namespace Ostrel

@@ -2,6 +2,7 @@
 
 #include "framework/GameSystem.h"
 #include "platform/core/Ref.h"
+#include "platform/run/StateDumpSection.h"
 
 namespace Ostrel {
 
@@ -26,7 +27,6 @@ public:
     Platform::Ref<LevelComponent> currentLevel; // the level found in the scene
 
     void OnInit() override;
-    void OnDestroy() override;
 
     void InitLevel();
     void LoadStones();
@@ -42,6 +42,8 @@ public:
 private:
     void StopOnMismatch(const std::string& reason);
     void InstallStateDump();
+
+    Platform::StateDumpSection objectsDump; // --dump-state "objects": the resource nodes
 };
 
 } // namespace Ostrel

@@ -1,9 +1,9 @@
 #include "level/LevelStateDump.h"
 
-#include "level/LevelComponent.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/reflect/EnumInfo.h"
+#include "world/LevelComponent.h"
 
 #include <set>
 

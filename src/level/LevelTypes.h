@@ -6,7 +6,7 @@ class TypeRegistry;
 
 namespace Ostrel {
 
-// The level's components and its two loading systems, under their data-file names.
+// The two loading systems, under their data-file names.
 void RegisterLevelTypes(Platform::TypeRegistry& registry);
 
 } // namespace Ostrel

@@ -1,9 +1,6 @@
 #include "level/LoadingSystem.h"
 
 #include "data/signals/SignalRegistry.h"
-#include "player/components/BuildingComponent.h"
-#include "player/components/PlayerComponent.h"
-#include "player/components/PlayerTriggerListenerComponent.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -11,6 +8,9 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Joystick.h"
+#include "world/BuildingComponent.h"
+#include "world/PlayerComponent.h"
+#include "world/PlayerTriggerListenerComponent.h"
 
 namespace Ostrel {
 

@@ -3,6 +3,7 @@
 #include "framework/Bootstrap.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Scene.h"
+#include "platform/core/ServiceRegistry.h"
 #include "platform/input/InputModule.h"
 #include "platform/loop/Engine.h"
 #include "platform/run/RunControl.h"
@@ -70,8 +71,7 @@ void PauseSystem::OpenSettings()
 void PauseSystem::Quit()
 {
     Bootstrap::SaveGame();
-    if (Platform::Engine* engine = scene().engine())
-        if (auto* control = engine->services().Find<Platform::RunControl>()) control->RequestQuit(0);
+    services().Get<Platform::RunControl>().RequestQuit(0);
 }
 
 } // namespace Ostrel

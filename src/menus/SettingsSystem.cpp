@@ -7,6 +7,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/ServiceRegistry.h"
 #include "platform/loop/Engine.h"
 #include "platform/services/KeyValueStore.h"
 
@@ -14,28 +15,16 @@
 
 namespace Ostrel {
 
-namespace {
-
-Platform::KeyValueStore* StoreOf(Platform::Scene& scene)
-{
-    Platform::Engine* engine = scene.engine();
-    return engine ? engine->services().Find<Platform::KeyValueStore>() : nullptr;
-}
-
-} // namespace
-
 void SettingsSystem::OnGameStart()
 {
     Load();
-    ApplySettings(settings, scene());
+    ApplySettings(settings, services());
 }
 
 void SettingsSystem::Load()
 {
     settings = GameSettings{};
-    Platform::KeyValueStore* store = StoreOf(scene());
-    if (!store) return;
-    const std::optional<std::string> text = store->GetString(GameSettings::StoreKey);
+    const std::optional<std::string> text = services().Get<Platform::KeyValueStore>().GetString(GameSettings::StoreKey);
     if (!text) return;
     std::vector<std::string> problems;
     settings = GameSettings::FromJson(*text, problems);
@@ -48,8 +37,7 @@ void SettingsSystem::Load()
 
 void SettingsSystem::Store() const
 {
-    if (Platform::KeyValueStore* store = StoreOf(const_cast<Platform::Scene&>(scene())))
-        store->SetString(GameSettings::StoreKey, settings.ToJson());
+    services().Get<Platform::KeyValueStore>().SetString(GameSettings::StoreKey, settings.ToJson());
 }
 
 void SettingsSystem::OnInit()
@@ -87,15 +75,15 @@ void SettingsSystem::OnDestroy()
 {
     // A new game empties the whole store before the scene reloads; the settings are the player's,
     // not the game's, so they go back in.
-    if (Platform::KeyValueStore* store = StoreOf(scene()); store && !store->HasKey(GameSettings::StoreKey) &&
-                                                          settings != GameSettings{})
-        store->SetString(GameSettings::StoreKey, settings.ToJson());
+    if (!scene().engine()) return;
+    auto& store = services().Get<Platform::KeyValueStore>();
+    if (!store.HasKey(GameSettings::StoreKey) && settings != GameSettings{}) Store();
 }
 
 void SettingsSystem::Change(std::string_view setting, int direction)
 {
     if (!SettingSteps::Step(settings, setting, direction)) return;
-    ApplySettings(settings, scene());
+    ApplySettings(settings, services());
     Store();
     Refresh();
 }

@@ -9,7 +9,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/tween/TweenManager.h"
-#include "player/components/AttackableComponent.h"
+#include "world/AttackableComponent.h"
 
 namespace Ostrel {
 

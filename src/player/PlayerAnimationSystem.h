@@ -9,7 +9,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Ref.h"
 #include "platform/physics/Collider.h"
-#include "player/components/PlayerComponent.h"
+#include "world/PlayerComponent.h"
 
 #include <cstdint>
 #include <memory>

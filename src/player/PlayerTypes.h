@@ -6,7 +6,7 @@ class TypeRegistry;
 
 namespace Ostrel {
 
-// Registers the player's systems and components under their data-file names.
+// Registers the player systems under their data-file names.
 void RegisterPlayerTypes(Platform::TypeRegistry& registry);
 
 } // namespace Ostrel

@@ -31,10 +31,7 @@ void HapticSystem::ActivateHaptic(EHapticType haptic)
 {
     const auto pattern = PatternFor(haptic);
     if (!pattern) return;
-    // A bare scene (tools, some tests) has no engine and so nothing to play on.
-    Platform::Engine* engine = scene().engine();
-    if (!engine) return;
-    if (auto* haptics = engine->services().Find<Platform::Haptics>()) haptics->PlayPattern(*pattern);
+    services().Get<Platform::Haptics>().PlayPattern(*pattern);
 }
 
 void HapticSystem::OnDestroy()

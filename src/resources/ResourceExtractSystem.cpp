@@ -3,7 +3,6 @@
 #include "data/SoundCues.h"
 #include "data/signals/SignalRegistry.h"
 #include "framework/Bootstrap.h"
-#include "level/components/ResourceComponent.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
@@ -17,10 +16,11 @@
 #include "platform/services/Random.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Text.h"
-#include "player/components/AttackableComponent.h"
-#include "player/components/PlayerComponent.h"
-#include "player/components/TriggerListenerComponent.h"
 #include "resources/YieldFormula.h"
+#include "world/AttackableComponent.h"
+#include "world/PlayerComponent.h"
+#include "world/ResourceComponent.h"
+#include "world/TriggerListenerComponent.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -63,24 +63,16 @@ void ResourceExtractSystem::OnInit()
 
     CheckWeaponDamages();
 
-    if (Platform::Engine* engine = scene().engine()) {
-        if (auto* dump = engine->services().Find<Platform::StateDump>()) {
-            Platform::Ref<ResourceExtractSystem> self(this);
-            dump->Set("extraction", [self]() -> nlohmann::ordered_json {
-                if (!self) return nullptr;
-                return {{"piecesAlive", self->PiecesAlive()}};
-            });
-            dumpInstalled = true;
-        }
-    }
+    Platform::Ref<ResourceExtractSystem> self(this);
+    extractionDump = Platform::StateDumpSection(services().Get<Platform::StateDump>(), "extraction", [self]() -> nlohmann::ordered_json {
+        if (!self) return nullptr;
+        return {{"piecesAlive", self->PiecesAlive()}};
+    });
 }
 
 void ResourceExtractSystem::OnDestroy()
 {
     if (extractResourceSignal) extractResourceSignal->Unsubscribe<&ResourceExtractSystem::ExtractResourceInEnemy>(*this);
-    if (!dumpInstalled) return;
-    if (Platform::Engine* engine = scene().engine())
-        if (auto* dump = engine->services().Find<Platform::StateDump>()) dump->Remove("extraction");
 }
 
 void ResourceExtractSystem::WeaponEnterColliderCheck(Platform::Transform& other)
@@ -136,7 +128,7 @@ void ResourceExtractSystem::ExtractResource(ResourceComponent& res, const Player
     if (count != 0) {
         SetActiveIfAlive(res.resourceCountIndicator, true);
         if (res.countIndiactorText) res.countIndiactorText->SetText("+" + std::to_string(count));
-        Platform::StartRoutine(*this, TimeToDisableCountIndicator(res.resourceCountIndicator));
+        HideCountLabelLater(res.resourceCountIndicator);
     }
     Bootstrap::SaveGame();
 }
@@ -234,10 +226,7 @@ void ResourceExtractSystem::SpawnPieces(int count, glm::vec3 pos, EResources res
 
 int ResourceExtractSystem::RandomDirection()
 {
-    Platform::Engine* engine = scene().engine();
-    if (auto* random = engine ? engine->services().Find<Platform::Random>() : nullptr) return random->Range(-1, 2);
-    static Platform::Random fallback(1); // bare scenes in tools and tests
-    return fallback.Range(-1, 2);
+    return services().Get<Platform::Random>().Range(-1, 2);
 }
 
 void ResourceExtractSystem::CreateResourcePart(glm::vec3 pos, EResources resType)
@@ -300,7 +289,7 @@ void ResourceExtractSystem::MoveTo(Platform::Transform& obj, float time)
         tweens.KillTweensOf(*piece);
         // The last step aimed where the backpack was a frame ago; land where it is now.
         if (backpack) piece->transform().SetPosition(backpack->position());
-        Platform::Audio::Of(*piece->scene()).PlayEffect(SoundCues::pieceLanding);
+        piece->scene()->services().Get<Platform::Audio>().PlayEffect(SoundCues::pieceLanding);
         piece->scene()->Destroy(*piece);
     });
     // Should anything kill the move before it completes, the piece still goes a frame later.
@@ -319,9 +308,21 @@ Platform::Routine ResourceExtractSystem::TimeToDestroyResource(Platform::Ref<Pla
     });
 }
 
+void ResourceExtractSystem::HideCountLabelLater(const Platform::Ref<Platform::SceneObject>& label)
+{
+    if (!label) return;
+    // Swings come about as often as the label shows; an older hit's hide would blank the label the
+    // frame after the newer hit showed it, so each hit takes over the hide of the one before.
+    const Platform::Handle key = label->GetHandle();
+    if (auto pending = countLabelHides.find(key); pending != countLabelHides.end())
+        Platform::StopRoutine(*this, pending->second);
+    countLabelHides[key] = Platform::StartRoutine(*this, TimeToDisableCountIndicator(label));
+}
+
 Platform::Routine ResourceExtractSystem::TimeToDisableCountIndicator(Platform::Ref<Platform::SceneObject> label)
 {
     co_await Platform::WaitForSeconds{CountLabelTime};
+    if (label) countLabelHides.erase(label->GetHandle());
     SetActiveIfAlive(label, false);
 }
 

@@ -14,6 +14,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/loop/Routine.h"
+#include "platform/loop/RoutineScheduler.h"
+#include "platform/run/StateDumpSection.h"
 
 #include <glm/glm.hpp>
 
@@ -82,6 +84,7 @@ private:
     Platform::Routine TimeToMove(Platform::Ref<Platform::SceneObject> piece);
     Platform::Routine TimeToDestroyResource(Platform::Ref<Platform::SceneObject> node);
     Platform::Routine TimeToDisableCountIndicator(Platform::Ref<Platform::SceneObject> label);
+    void HideCountLabelLater(const Platform::Ref<Platform::SceneObject>& label);
     void UseUp(ResourceComponent& res, PlayerResource& playerRes);
     void SpawnPieces(int count, glm::vec3 pos, EResources resType);
     int RandomDirection();
@@ -92,7 +95,8 @@ private:
     std::shared_ptr<HapticSignal> hapticSignal;
     std::vector<Platform::Ref<Platform::SceneObject>> pieces;
     std::unordered_map<Platform::Handle, glm::vec3, Platform::HandleHash> restScales; // by node transform
-    bool dumpInstalled = false;
+    std::unordered_map<Platform::Handle, Platform::RoutineHandle, Platform::HandleHash> countLabelHides; // by label
+    Platform::StateDumpSection extractionDump; // --dump-state "extraction"
 };
 
 } // namespace Ostrel

@@ -47,18 +47,11 @@ void UISystem::OnInit()
     RefreshResourceCounts();
 
     // What the counters show, for scenario runs (--dump-state "hud").
-    if (Platform::Engine* engine = scene().engine()) {
-        if (auto* dump = engine->services().Find<Platform::StateDump>()) {
-            Platform::Ref<UISystem> self(this);
-            dump->Set("hud", [self]() -> nlohmann::ordered_json {
-                if (!self) return nullptr;
-                return {{"wood", LabelText(self->woodText)},
-                        {"stone", LabelText(self->stoneText)},
-                        {"gold", LabelText(self->goldText)}};
-            });
-            dumpInstalled = true;
-        }
-    }
+    Platform::Ref<UISystem> self(this);
+    hudDump = Platform::StateDumpSection(services().Get<Platform::StateDump>(), "hud", [self]() -> nlohmann::ordered_json {
+        if (!self) return nullptr;
+        return {{"wood", LabelText(self->woodText)}, {"stone", LabelText(self->stoneText)}, {"gold", LabelText(self->goldText)}};
+    });
 }
 
 void UISystem::Write(const Platform::Ref<Platform::Text>& label, EResources res) const
@@ -113,9 +106,6 @@ void UISystem::ActivateRefreshEffect(Platform::Transform& resTransform)
 void UISystem::OnDestroy()
 {
     if (refreshResourcesSignal) refreshResourcesSignal->Unsubscribe<Listener>(*this);
-    if (!dumpInstalled) return;
-    if (Platform::Engine* engine = scene().engine())
-        if (auto* dump = engine->services().Find<Platform::StateDump>()) dump->Remove("hud");
 }
 
 } // namespace Ostrel

@@ -5,6 +5,7 @@
 #include "framework/GameSystem.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
+#include "platform/run/StateDumpSection.h"
 
 #include <memory>
 
@@ -53,7 +54,7 @@ private:
     void Write(const Platform::Ref<Platform::Text>& label, EResources res) const;
 
     std::shared_ptr<RefreshResourcesSignal> refreshResourcesSignal;
-    bool dumpInstalled = false;
+    Platform::StateDumpSection hudDump; // --dump-state "hud": what the counters show
 };
 
 } // namespace Ostrel

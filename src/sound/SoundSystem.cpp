@@ -4,6 +4,7 @@
 #include "data/signals/SignalRegistry.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
+#include "platform/core/ServiceRegistry.h"
 
 namespace Ostrel {
 
@@ -29,7 +30,7 @@ void SoundSystem::OnInit()
     timeOfDaySignal = SignalRegistry::Get<TimeOfDaySignal>();
     timeOfDaySignal->Subscribe<&SoundSystem::ChangeAmbience>(*this);
     // The day until the clock says otherwise (it tells the current half once at start).
-    Platform::Audio::Of(scene()).PlayAmbience(SoundCues::dayAmbience, startFade);
+    services().Get<Platform::Audio>().PlayAmbience(SoundCues::dayAmbience, startFade);
 }
 
 void SoundSystem::OnDestroy()
@@ -41,14 +42,14 @@ void SoundSystem::OnDestroy()
 
 void SoundSystem::PlayHapticCue(EHapticType haptic)
 {
-    if (const auto cue = CueFor(haptic)) Platform::Audio::Of(scene()).PlayEffect(*cue);
+    if (const auto cue = CueFor(haptic)) services().Get<Platform::Audio>().PlayEffect(*cue);
 }
 
-void SoundSystem::PlayDeathCue() { Platform::Audio::Of(scene()).PlayEffect(SoundCues::characterDying); }
+void SoundSystem::PlayDeathCue() { services().Get<Platform::Audio>().PlayEffect(SoundCues::characterDying); }
 
 void SoundSystem::ChangeAmbience(bool isDay)
 {
-    Platform::Audio::Of(scene()).PlayAmbience(isDay ? SoundCues::dayAmbience : SoundCues::nightAmbience, ambienceFade);
+    services().Get<Platform::Audio>().PlayAmbience(isDay ? SoundCues::dayAmbience : SoundCues::nightAmbience, ambienceFade);
 }
 
 } // namespace Ostrel

@@ -2,7 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/ProjectSettingsLoader.h"
-#include "platform/core/SceneFactory.h"
+#include "platform/loop/SceneFactory.h"
 #include "platform/services/KeyValueStore.h"
 
 namespace Ostrel::Testing {

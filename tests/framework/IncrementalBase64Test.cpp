@@ -27,7 +27,7 @@ const Change changes[] = {
     {"Nothing", [](std::string&) {}},
     {"FirstByte", [](std::string& b) { b[0] ^= 0x5a; }},
     {"MiddleByte", [](std::string& b) { b[b.size() / 2] ^= 1; }},
-    {"LastByte", [](std::string& b) { b.back() ^= 0x80; }},
+    {"LastByte", [](std::string& b) { b.back() = static_cast<char>(b.back() ^ 0x80); }},
     {"TwoFarApart", [](std::string& b) { b[5] ^= 1; b[b.size() - 7] ^= 1; }},
     {"GrowsByOne", [](std::string& b) { b.push_back('x'); }},
     {"GrowsByTwo", [](std::string& b) { b += "xy"; }},

@@ -3,11 +3,11 @@
 #include "framework/Bootstrap.h"
 #include "framework/PlayerDataInstaller.h"
 #include "framework/StartupError.h"
-#include "level/LevelComponent.h"
 #include "level/LevelLoadingSystem.h"
 #include "level/LevelMismatchError.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BoxCollider.h"
+#include "world/LevelComponent.h"
 
 #include <gtest/gtest.h>
 

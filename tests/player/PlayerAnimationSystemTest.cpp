@@ -7,8 +7,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "player/PlayerAnimationSystem.h"
 #include "player/PlayerTestScene.h"
-#include "player/components/PlayerComponent.h"
-#include "player/components/TriggerListenerComponent.h"
+#include "world/PlayerComponent.h"
+#include "world/TriggerListenerComponent.h"
 
 #include <gtest/gtest.h>
 

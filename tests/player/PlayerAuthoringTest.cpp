@@ -1,8 +1,8 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "player/components/PlayerComponent.h"
-#include "player/components/PlayerTriggerListenerComponent.h"
+#include "world/PlayerComponent.h"
+#include "world/PlayerTriggerListenerComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "player/PlayerTestLoadingSystem.h"
 
 #include "platform/core/Scene.h"
-#include "player/components/PlayerComponent.h"
-#include "player/components/PlayerTriggerListenerComponent.h"
+#include "world/PlayerComponent.h"
+#include "world/PlayerTriggerListenerComponent.h"
 
 namespace Ostrel::Testing {
 

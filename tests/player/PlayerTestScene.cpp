@@ -17,6 +17,7 @@
 #include "platform/ui/RegisterUiTypes.h"
 #include "player/PlayerTestLoadingSystem.h"
 #include "player/PlayerTypes.h"
+#include "world/WorldTypes.h"
 
 namespace Ostrel::Testing {
 
@@ -33,6 +34,7 @@ const Platform::TypeRegistry& PlayerTestRegistry()
         Platform::RegisterAnimTypes(r);
         RegisterDataTypes(r);
         RegisterFrameworkTypes(r);
+        RegisterWorldTypes(r);
         RegisterPlayerTypes(r);
         r.Register<PlayerTestLoadingSystem>();
         return r;
@@ -59,7 +61,7 @@ PlayerTestScene::PlayerTestScene(const std::string& sceneFile) : saveFolder{fold
     templates = std::make_unique<Platform::TemplateLibrary>(std::filesystem::path(OSTREL_ASSET_DIR) / "templates",
                                                             *assets, settings, registry);
     auto scene = std::make_unique<Platform::Scene>(settings, "player");
-    scene->AttachEngine(gameEngine.get());
+    scene->AttachEngine(gameEngine.get(), &gameEngine->services());
     Platform::SceneLoader(*assets, *templates, registry).Load(PlayerFixtures / "scenes" / sceneFile, *scene);
     gameEngine->SetScene(std::move(scene));
     picker = std::make_unique<Platform::PhysicsPickRaycaster>(gameEngine->scene());

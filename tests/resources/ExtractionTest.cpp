@@ -1,13 +1,13 @@
 #include "framework/Bootstrap.h"
 #include "framework/SavedRecord.h"
-#include "level/components/ResourceComponent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/services/HapticPattern.h"
 #include "platform/ui/Text.h"
-#include "player/components/AttackableComponent.h"
 #include "resources/ResourceExtractSystem.h"
 #include "resources/ResourceScene.h"
+#include "world/AttackableComponent.h"
+#include "world/ResourceComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +52,21 @@ TEST_F(Extraction, AxeHitOnATreePaysWoodFeelsLightShowsTheCountAndSaves)
     EXPECT_EQ(Saved()["woods"]["count"], 2.0);
 }
 
+// The level swings every 0.7 s, as long as the label shows: the label must stay up after each hit
+// for its full time, not be blanked by the hide the hit before it scheduled.
+TEST_F(Extraction, CountLabelHidesOnlyAfterTheLatestHit)
+{
+    constexpr float SwingFrames = 4 * ResourceScene::FrameTime;
+    const auto labelShown = [&] { return fixture.Object("/Tree/Count Label").activeSelf(); };
+    Swing();
+    fixture.Seconds(ResourceExtractSystem::CountLabelTime - SwingFrames);
+    Swing();
+    fixture.Seconds(0.3f);
+    EXPECT_TRUE(labelShown()) << "the first hit's hide must not hide the second hit's label";
+    fixture.Seconds(ResourceExtractSystem::CountLabelTime - 0.3f);
+    EXPECT_FALSE(labelShown()) << "the label still hides after the latest hit";
+}
+
 TEST_F(Extraction, PickHitOnARockPaysStoneAndFeelsMedium)
 {
     StandAtRock();
@@ -93,23 +108,6 @@ TEST_F(Extraction, UsedUpNodeIsRecordedRemovedAndStaysUsedUpAfterARestart)
     EXPECT_EQ(restarted.Player().woods->count, 10.0f);
     EXPECT_EQ(restarted.Get<Platform::Text>("/HUD/Wood/Count").text, "10");
     EXPECT_FALSE(restarted.Player().level->woodsResources.at(0).active);
-}
-
-// Each hit hides the label 0.7 s after itself, so a second hit 0.5 s later shows its label only
-// until the first hit's hiding comes due.
-TEST_F(Extraction, CountLabelHidesSevenTenthsAfterTheHitThatShowedItFirst)
-{
-    auto& system = fixture.Get<ResourceExtractSystem>("/States/Game/Extraction");
-    auto& tree = fixture.Get<ResourceComponent>("/Tree");
-    PlayerData& player = fixture.Player();
-    Platform::SceneObject& label = fixture.Object("/Tree/Count Label");
-    system.ExtractResource(tree, *player.axe, *player.woods);
-    fixture.Seconds(0.5f);
-    system.ExtractResource(tree, *player.axe, *player.woods);
-    fixture.Seconds(0.1f);
-    EXPECT_TRUE(label.activeSelf());
-    fixture.Seconds(0.15f);
-    EXPECT_FALSE(label.activeSelf());
 }
 
 // The shake squeezes a node and lets it go back to its own size, also when the next hit cuts the

@@ -1,9 +1,9 @@
 #include "framework/Bootstrap.h"
-#include "level/components/ResourceComponent.h"
 #include "platform/loop/Clock.h"
 #include "resources/ResourceExtractSystem.h"
 #include "resources/ResourceScene.h"
 #include "resources/ResourceTestTypes.h"
+#include "world/ResourceComponent.h"
 
 #include <gtest/gtest.h>
 

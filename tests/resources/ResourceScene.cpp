@@ -3,7 +3,7 @@
 #include "framework/Bootstrap.h"
 #include "platform/core/Errors.h"
 #include "platform/core/ProjectSettingsLoader.h"
-#include "platform/core/SceneFactory.h"
+#include "platform/loop/SceneFactory.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/KeyValueStore.h"
 #include "resources/ResourceTestTypes.h"

@@ -12,6 +12,7 @@
 #include "platform/ui/RegisterUiTypes.h"
 #include "player/PlayerTypes.h"
 #include "resources/ResourcesTypes.h"
+#include "world/WorldTypes.h"
 
 namespace Ostrel::Testing {
 
@@ -74,6 +75,7 @@ const Platform::TypeRegistry& ResourceTestRegistry()
         Platform::RegisterAnimTypes(r);
         RegisterDataTypes(r);
         RegisterFrameworkTypes(r);
+        RegisterWorldTypes(r);
         RegisterLevelTypes(r);
         RegisterPlayerTypes(r);
         RegisterResourcesTypes(r);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "framework/GameSystem.h"
-#include "level/components/ResourceComponent.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "world/ResourceComponent.h"
 
 #include <glm/glm.hpp>
 

@@ -1,9 +1,9 @@
 #include "framework/SavedRecord.h"
-#include "level/components/ResourceComponent.h"
 #include "platform/tween/TweenManager.h"
 #include "resources/ResourceExtractSystem.h"
 #include "resources/ResourceScene.h"
 #include "resources/ReusableResourceSystem.h"
+#include "world/ResourceComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "framework/Bootstrap.h"
-#include "level/components/ResourceComponent.h"
 #include "platform/core/Log.h"
 #include "resources/ResourceExtractSystem.h"
 #include "resources/ResourceScene.h"
 #include "resources/YieldFormula.h"
+#include "world/ResourceComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -2,30 +2,8 @@
 
 #include "platform/audio/SoundCatalogue.h"
 #include "platform/core/Log.h"
-#include "platform/core/Scene.h"
-#include "platform/loop/Clock.h"
-#include "platform/loop/Engine.h"
 
 namespace Ostrel::Platform {
-
-namespace {
-
-class SilentAudio final : public Audio {
-public:
-    void PlayEffect(std::string_view) override {}
-    void PlayAmbience(std::string_view, float) override {}
-    void SetVolumes(const AudioVolumes& volumes) override { current = volumes; }
-};
-
-} // namespace
-
-Audio& Audio::Of(const Scene& scene)
-{
-    if (Engine* engine = scene.engine())
-        if (Audio* audio = engine->services().Find<Audio>()) return *audio;
-    static SilentAudio silent;
-    return silent;
-}
 
 bool Audio::Accept(std::string_view cue, bool ambience)
 {
@@ -38,7 +16,7 @@ bool Audio::Accept(std::string_view cue, bool ambience)
             return false;
         }
     }
-    if (log.size() < MaxLoggedCues) log.push_back({std::string(cue), Time::Current().time, ambience});
+    if (log.size() < MaxLoggedCues) log.push_back({std::string(cue), frameTime, ambience});
     if (ambience) ambienceCue = std::string(cue);
     return true;
 }

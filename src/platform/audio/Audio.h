@@ -10,12 +10,11 @@
 
 namespace Ostrel::Platform {
 
-class Scene;
 class SoundCatalogue;
 
-// Sound: named cues from the sound catalogue. Playing is fire-and-forget like haptics: without a
-// device the game runs silent and nothing here fails. An unknown cue name plays nothing and is
-// logged once.
+// Sound: named cues from the sound catalogue, an engine service (services().Get<Audio>()). Playing
+// is fire-and-forget like haptics: without a device the game runs silent and nothing here fails.
+// An unknown cue name plays nothing and is logged once.
 class Audio {
 public:
     // The played-cue log keeps the first requests of a run only, so a long session stays small.
@@ -36,13 +35,13 @@ public:
     // After each frame's game code; a device in step with the game clock mixes the frame here.
     virtual void EndFrame() {}
 
+    // The game time of the frame under way, which the engine sets before the frame's game code;
+    // requests are logged with it.
+    void SetFrameTime(double time) { frameTime = time; }
+
     // What the game asked for, in order (both kinds), for the state dump and tests.
     const std::vector<PlayedCue>& played() const { return log; }
     const std::string& ambience() const { return ambienceCue; }
-
-    // The audio service of the scene's engine, or a silent one (bare scenes, tools, tests), so
-    // game code never checks whether sound exists.
-    static Audio& Of(const Scene& scene);
 
 protected:
     // Checks a request against the catalogue and logs it; false for a name the catalogue lacks.
@@ -54,6 +53,7 @@ protected:
 
 private:
     std::vector<PlayedCue> log;
+    double frameTime = 0.0;
     std::set<std::string, std::less<>> reportedUnknown;
 };
 

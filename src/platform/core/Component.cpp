@@ -14,6 +14,8 @@ SceneObject& Component::sceneObject() const
 
 Transform& Component::transform() const { return sceneObject().transform(); }
 
+ServiceRegistry& Component::services() const { return scene().services(); }
+
 Scene& Component::scene() const
 {
     Scene* s = sceneObject().scene();

@@ -10,6 +10,7 @@ namespace Ostrel::Platform {
 
 class Collider;
 class Scene;
+class ServiceRegistry;
 class SceneObject;
 class Transform;
 
@@ -35,6 +36,8 @@ public:
     Transform& transform() const;
     // The scene of its object; throws when the object is a template outside any scene.
     Scene& scene() const;
+    // The engine's services (see Scene::services).
+    ServiceRegistry& services() const;
     bool IsAttached() const { return owner != nullptr; }
 
     bool enabled() const { return enabledFlag; }

@@ -1,11 +1,19 @@
 #include "platform/core/Scene.h"
 
+#include "platform/core/ServiceRegistry.h"
+
 #include "platform/core/CallbackGuard.h"
 #include "platform/core/Component.h"
 
 #include <algorithm>
 
 namespace Ostrel::Platform {
+
+ServiceRegistry& Scene::services() const
+{
+    if (!serviceRegistry) throw EngineError("this scene runs without an engine, so it has no services");
+    return *serviceRegistry;
+}
 
 namespace {
 

@@ -21,6 +21,7 @@ namespace Ostrel::Platform {
 
 class Component;
 class Engine;
+class ServiceRegistry;
 
 // The live tree of scene objects and the per-scene modules. Owns its root objects, keeps the lists
 // of components that take per-frame hooks, and carries out destruction at the end of the frame.
@@ -36,7 +37,14 @@ public:
     const ProjectSettings& settings() const { return projectSettings; }
     // The engine that runs this scene; null in bare scene tests.
     Engine* engine() const { return owningEngine; }
-    void AttachEngine(Engine* engine) { owningEngine = engine; }
+    void AttachEngine(Engine* engine, ServiceRegistry* services)
+    {
+        owningEngine = engine;
+        serviceRegistry = services;
+    }
+    // The engine's services; every one has a default, so callers never check for one. Throws in
+    // a bare scene test that runs without an engine.
+    ServiceRegistry& services() const;
     int buildIndex() const { return sceneBuildIndex; }
     void SetBuildIndex(int index) { sceneBuildIndex = index; }
 
@@ -151,6 +159,7 @@ private:
     ProjectSettings projectSettings;
     std::string sceneName;
     Engine* owningEngine = nullptr;
+    ServiceRegistry* serviceRegistry = nullptr;
     int sceneBuildIndex = -1;
     std::vector<std::unique_ptr<SceneObject>> rootObjects;
     HookList updateList;

@@ -1,12 +1,33 @@
 #include "platform/loop/Engine.h"
 
+#include "platform/audio/RecordingAudio.h"
 #include "platform/core/Errors.h"
+#include "platform/run/RunControl.h"
+#include "platform/run/StateDump.h"
+#include "platform/services/DisplayOptions.h"
+#include "platform/services/MemoryKeyValueStore.h"
+#include "platform/services/Random.h"
+#include "platform/services/RecordingAnalytics.h"
+#include "platform/services/RecordingHaptics.h"
 
 #include <string>
 
 namespace Ostrel::Platform {
 
-Engine::Engine(ProjectSettings settings) : projectSettings(std::move(settings)) { Time::Install(&frameClock); }
+Engine::Engine(ProjectSettings settings) : projectSettings(std::move(settings))
+{
+    Time::Install(&frameClock);
+    // Twins of every service, so a scene built by a test or a tool runs the same code as the game;
+    // the app installs the real ones in front of them.
+    serviceRegistry.SetDefault<KeyValueStore, MemoryKeyValueStore>();
+    serviceRegistry.SetDefault<Analytics, RecordingAnalytics>();
+    serviceRegistry.SetDefault<Haptics, RecordingHaptics>();
+    serviceRegistry.SetDefault<Random, Random>(1u);
+    serviceRegistry.SetDefault<StateDump, StateDump>();
+    serviceRegistry.SetDefault<RunControl, RunControl>();
+    serviceRegistry.SetDefault<Audio, RecordingAudio>();
+    serviceRegistry.SetDefault<DisplayOptions, DisplayOptions>();
+}
 
 Engine::~Engine()
 {
@@ -26,7 +47,7 @@ void Engine::SetScene(std::unique_ptr<Scene> scene)
     current.reset();
     deferredQueue.Clear();
     current = std::move(scene);
-    if (current) current->AttachEngine(this);
+    if (current) current->AttachEngine(this, &serviceRegistry);
 }
 
 void Engine::LoadScene(int buildIndex)
@@ -63,6 +84,7 @@ void Engine::RunFrame(float deltaSeconds)
     c.unscaledTime += deltaSeconds;
     c.deltaTime = deltaSeconds * scale;
     c.time += c.deltaTime;
+    serviceRegistry.Get<Audio>().SetFrameTime(c.time);
 
     if (current) {
         Scene& s = *current;

@@ -4,7 +4,7 @@
 #include "platform/core/Scene.h"
 #include "platform/loop/Clock.h"
 #include "platform/loop/DeferredQueue.h"
-#include "platform/loop/ServiceRegistry.h"
+#include "platform/core/ServiceRegistry.h"
 
 #include <functional>
 #include <memory>

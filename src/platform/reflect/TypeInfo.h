@@ -50,3 +50,16 @@ public:                                                                         
     }                                                                                                \
                                                                                                      \
 private:
+
+// The same, for a type whose fields refer to a type that refers back to it: the header declares
+// the type's info and its source file, which sees both classes whole, defines it with
+// OSTREL_TYPE_INFO(T). Neither header then needs the other.
+#define OSTREL_TYPE_DECLARED(T)                                                                       \
+public:                                                                                              \
+    static constexpr std::string_view TypeName = #T;                                                 \
+    const ::Ostrel::Platform::TypeInfo& GetTypeInfo() const override;                                \
+                                                                                                     \
+private:
+
+#define OSTREL_TYPE_INFO(T)                                                                           \
+    const ::Ostrel::Platform::TypeInfo& T::GetTypeInfo() const { return ::Ostrel::Platform::TypeInfoOf<T>(); }

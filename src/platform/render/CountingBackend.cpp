@@ -1,7 +1,7 @@
 #include "platform/render/CountingBackend.h"
 
 #include "platform/render/Mesh.h"
-#include "platform/ui/UiDrawList.h"
+#include "platform/render/UiDrawList.h"
 
 namespace Ostrel::Platform {
 

@@ -4,7 +4,7 @@
 #include "platform/loop/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
-#include "platform/render/DisplayOptions.h"
+#include "platform/services/DisplayOptions.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
@@ -97,7 +97,8 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
     Gather(scene);
 
     // Shadow casters, fitted to the main camera.
-    const DisplayOptions* display = scene.engine() ? scene.engine()->services().Find<DisplayOptions>() : nullptr;
+    // A bare scene (renderer tests) draws with its own shadow settings.
+    const DisplayOptions* display = scene.engine() ? &scene.services().Get<DisplayOptions>() : nullptr;
     const bool shadowsWanted = !display || display->shadows;
     if (shadowsWanted && frame.sunEnabled && sun->shadows && main && frame.shadowStrength > 0.0f) {
         const int size = display && display->shadowMapSize > 0 ? display->shadowMapSize : settings.shadowResolution;

@@ -3,8 +3,8 @@
 #include "platform/core/Errors.h"
 #include "platform/render/GlShaders.h"
 #include "platform/render/Mesh.h"
-#include "platform/ui/UiDrawList.h"
-#include "platform/ui/UiTexture.h"
+#include "platform/render/UiDrawList.h"
+#include "platform/render/UiTexture.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>

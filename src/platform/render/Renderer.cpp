@@ -1,6 +1,6 @@
 #include "platform/render/Renderer.h"
 
-#include "platform/ui/UiDrawList.h"
+#include "platform/render/UiDrawList.h"
 
 namespace Ostrel::Platform {
 

@@ -31,12 +31,13 @@ void Screen::RemoveResizeListener(int id)
     std::erase_if(listeners, [id](const auto& entry) { return entry.first == id; });
 }
 
-const Screen& Screen::Of(const Scene& scene)
+Screen& Screen::Of(const Scene& scene)
 {
-    static const Screen fallback;
-    if (Engine* engine = scene.engine())
-        if (Screen* screen = engine->services().Find<Screen>()) return *screen;
-    return fallback;
+    ServiceRegistry& services = scene.services();
+    if (Screen* screen = services.Find<Screen>()) return *screen;
+    // The engine's own defaults know nothing of drawing; a scene without a window gets the
+    // default size the first time something asks.
+    return services.SetDefault<Screen, Screen>();
 }
 
 } // namespace Ostrel::Platform

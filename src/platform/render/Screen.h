@@ -32,7 +32,7 @@ public:
     void RemoveResizeListener(int id);
 
     // The screen installed on the scene's engine, or a fixed default one for bare scenes.
-    static const Screen& Of(const Scene& scene);
+    static Screen& Of(const Scene& scene);
 
 private:
     int w;

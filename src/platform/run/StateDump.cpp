@@ -32,9 +32,11 @@ nlohmann::ordered_json StateDump::Build(nlohmann::ordered_json base) const
     for (const auto& [key, contributor] : contributors) {
         GuardedCall("StateDump", "dump part \"" + key + "\"", [&] {
             nlohmann::ordered_json part = contributor();
-            auto& slot = base[key];
+            auto& slot = base[key.substr(0, key.find('/'))];
             if (slot.is_object() && part.is_object()) {
                 for (auto& [field, value] : part.items()) slot[field] = value;
+            } else if (slot.is_array() && part.is_array()) {
+                for (auto& value : part) slot.push_back(std::move(value));
             } else {
                 slot = std::move(part);
             }

@@ -13,7 +13,9 @@ namespace Ostrel::Platform {
 // "frames", "seconds", "player", "objects" and "record" with defaults; the game adds or replaces
 // parts by key as its systems appear (the level's objects, the saved record, the player's health).
 // A contributor that returns an object for a key that already holds one is merged into it, so the
-// game can add "health" to the run's "player" without rebuilding it. Installed as an engine service.
+// game can add "health" to the run's "player" without rebuilding it. Keys may name a share of a
+// part, "objects/enemies": its array is appended to the part's (its object merged into it), so
+// several systems fill one list. Installed as an engine service.
 class StateDump {
 public:
     using Contributor = std::function<nlohmann::ordered_json()>;

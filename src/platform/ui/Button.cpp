@@ -3,6 +3,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/CallbackGuard.h"
 #include "platform/core/Scene.h"
+#include "platform/core/ServiceRegistry.h"
 
 #include <algorithm>
 
@@ -22,10 +23,16 @@ void Button::RemoveListener(int id)
 void Button::Click()
 {
     if (!isActiveAndEnabled() || !interactable) return;
-    if (!clickCue.empty()) Audio::Of(scene()).PlayEffect(clickCue);
+    PlayClickCue();
     auto copy = listeners; // a listener may add or remove listeners, or destroy the button
     for (auto& [id, listener] : copy)
         if (listener) GuardedCall("Button click", [this] { return Path(); }, listener);
+}
+
+void Button::PlayClickCue() const
+{
+    // A bare UI scene (tools, widget tests) runs without an engine and so without sound.
+    if (!clickCue.empty() && scene().engine()) services().Get<Audio>().PlayEffect(clickCue);
 }
 
 Color Button::CurrentTint() const
@@ -38,7 +45,7 @@ Color Button::CurrentTint() const
 void Button::Adjust(int direction)
 {
     if (!isActiveAndEnabled() || !interactable || !adjust) return;
-    if (!clickCue.empty()) Audio::Of(scene()).PlayEffect(clickCue);
+    PlayClickCue();
     GuardedCall("Button adjust", [this] { return Path(); }, [&] { adjust(direction); });
 }
 

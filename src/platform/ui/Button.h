@@ -76,6 +76,8 @@ public:
     }
 
 private:
+    void PlayClickCue() const;
+
     AdjustHandler adjust;
     bool focused = false;
     std::vector<std::pair<int, Listener>> listeners;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/UiTexture.h"
+#include "platform/render/UiTexture.h"
 
 #include <glm/glm.hpp>
 

@@ -3,8 +3,8 @@
 #include "platform/core/Asset.h"
 #include "platform/core/Ref.h"
 #include "platform/reflect/TypeInfoOf.h"
+#include "platform/render/UiTexture.h"
 #include "platform/ui/SpriteAtlas.h"
-#include "platform/ui/UiTexture.h"
 
 #include <glm/glm.hpp>
 

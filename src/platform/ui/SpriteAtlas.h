@@ -2,7 +2,7 @@
 
 #include "platform/core/Asset.h"
 #include "platform/reflect/TypeInfoOf.h"
-#include "platform/ui/UiTexture.h"
+#include "platform/render/UiTexture.h"
 
 #include <glm/glm.hpp>
 

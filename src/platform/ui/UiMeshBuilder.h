@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Color.h"
-#include "platform/ui/UiDrawList.h"
+#include "platform/render/UiDrawList.h"
 
 #include <glm/glm.hpp>
 

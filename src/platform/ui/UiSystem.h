@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/core/SceneModule.h"
 #include "platform/core/Ref.h"
-#include "platform/ui/UiDrawList.h"
+#include "platform/core/SceneModule.h"
+#include "platform/render/UiDrawList.h"
 
 #include <glm/glm.hpp>
 

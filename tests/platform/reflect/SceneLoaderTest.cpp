@@ -4,10 +4,10 @@
 #include "platform/core/Errors.h"
 #include "platform/core/ProjectSettingsLoader.h"
 #include "platform/core/Scene.h"
-#include "platform/core/SceneFactory.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/TemplateLibrary.h"
 #include "platform/loop/Engine.h"
+#include "platform/loop/SceneFactory.h"
 
 #include <gtest/gtest.h>
 #include <glm/gtc/epsilon.hpp>

@@ -18,7 +18,7 @@ protected:
         engine = std::make_unique<Engine>(settings);
         engine->services().Set<Screen>(screen);
         auto scene = std::make_unique<Scene>(settings);
-        scene->AttachEngine(engine.get());
+        scene->AttachEngine(engine.get(), &engine->services());
         engine->SetScene(std::move(scene));
     }
     Camera& MakeCamera(const std::string& name, glm::vec3 position, glm::vec3 euler = glm::vec3(0.0f))

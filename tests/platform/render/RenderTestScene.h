@@ -23,7 +23,7 @@ public:
         engine = std::make_unique<Engine>(settings);
         engine->services().Set<Screen>(screen);
         auto created = std::make_unique<Scene>(settings);
-        created->AttachEngine(engine.get());
+        created->AttachEngine(engine.get(), &engine->services());
         engine->SetScene(std::move(created));
         SceneObject& cameraObject = scene().CreateObject("Camera");
         camera = &cameraObject.AddComponent<Camera>();

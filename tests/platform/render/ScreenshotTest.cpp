@@ -22,7 +22,7 @@ glm::ivec2 Project(glm::vec3 cameraPosition, float fieldOfView, glm::vec3 world)
     Engine engine;
     engine.services().Set<Screen>(screen);
     auto scene = std::make_unique<Scene>();
-    scene->AttachEngine(&engine);
+    scene->AttachEngine(&engine, &engine.services());
     SceneObject& object = scene->CreateObject("Camera");
     object.transform().SetPosition(cameraPosition);
     auto& camera = object.AddComponent<Camera>();

@@ -4,8 +4,8 @@
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "platform/render/UiDrawList.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 

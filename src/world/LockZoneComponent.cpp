@@ -1,10 +1,13 @@
-#include "level/components/LockZoneComponent.h"
+#include "world/LockZoneComponent.h"
 
 #include "platform/core/SceneObject.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "world/FenceComponent.h"
 
 namespace Ostrel {
+
+OSTREL_TYPE_INFO(LockZoneComponent)
 
 void LockZoneComponent::Awake() { InitAllFields(); }
 

@@ -1,4 +1,4 @@
-#include "level/components/ResourceComponent.h"
+#include "world/ResourceComponent.h"
 
 #include "platform/core/SceneObject.h"
 #include "platform/physics/CapsuleCollider.h"

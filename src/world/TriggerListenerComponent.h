@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "player/components/TriggerZoneEvent.h"
+#include "world/TriggerZoneEvent.h"
 
 namespace Ostrel {
 

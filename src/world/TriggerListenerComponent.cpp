@@ -1,4 +1,4 @@
-#include "player/components/TriggerListenerComponent.h"
+#include "world/TriggerListenerComponent.h"
 
 #include "platform/physics/Collider.h"
 

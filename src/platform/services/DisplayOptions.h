@@ -3,8 +3,8 @@
 namespace Ostrel::Platform {
 
 // What the player chose for the display, as an engine service: the window run applies the
-// fullscreen flag and the frame cap every frame, the renderer reads the shadow quality. A run
-// without one draws with the scene's own shadow settings.
+// fullscreen flag and the frame cap every frame, the renderer reads the shadow quality (the
+// default: shadows on at the scene's own shadowResolution).
 struct DisplayOptions {
     bool fullscreen = false;
     int frameCap = 60;     // frames per second at most; 0: no cap and no vsync

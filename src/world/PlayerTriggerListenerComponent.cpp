@@ -1,4 +1,4 @@
-#include "player/components/PlayerTriggerListenerComponent.h"
+#include "world/PlayerTriggerListenerComponent.h"
 
 #include "platform/core/Errors.h"
 #include "platform/core/Scene.h"

@@ -3,8 +3,6 @@
 #include "data/enums/EResources.h"
 #include "data/records/LevelTower.h"
 #include "framework/FrameworkEvent.h"
-#include "level/components/EnemyComponent.h"
-#include "level/components/FenceComponent.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
@@ -12,7 +10,9 @@
 #include "platform/reflect/TypeInfo.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Text.h"
-#include "player/components/BuildingComponent.h"
+#include "world/BuildingComponent.h"
+#include "world/EnemyComponent.h"
+#include "world/FenceComponent.h"
 
 #include <glm/vec3.hpp>
 

@@ -1,4 +1,4 @@
-#include "level/GameTypes.h"
+#include "app/GameTypes.h"
 
 #include "data/DataTypes.h"
 #include "framework/FrameworkTypes.h"
@@ -8,6 +8,7 @@
 #include "player/PlayerTypes.h"
 #include "resources/ResourcesTypes.h"
 #include "sound/SoundTypes.h"
+#include "world/WorldTypes.h"
 
 namespace Ostrel {
 
@@ -15,6 +16,7 @@ void RegisterGameTypes(Platform::TypeRegistry& registry)
 {
     RegisterDataTypes(registry);
     RegisterFrameworkTypes(registry);
+    RegisterWorldTypes(registry);
     RegisterLevelTypes(registry);
     RegisterPlayerTypes(registry);
     RegisterResourcesTypes(registry);

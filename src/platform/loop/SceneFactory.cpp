@@ -1,10 +1,11 @@
-#include "platform/core/SceneFactory.h"
+#include "platform/loop/SceneFactory.h"
 
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/core/TemplateLibrary.h"
+#include "platform/loop/Engine.h"
 
 namespace Ostrel::Platform {
 
@@ -31,7 +32,7 @@ std::function<std::unique_ptr<Scene>(Engine&, int)> MakeSceneFactory(std::filesy
         }
         const std::filesystem::path file = assetRoot / settings.scenes[static_cast<std::size_t>(index)];
         auto scene = std::make_unique<Scene>(settings, file.stem().string());
-        scene->AttachEngine(&engine);
+        scene->AttachEngine(&engine, &engine.services());
         scene->SetBuildIndex(index);
         SceneLoader(content->assets, content->templates, registry).Load(file, *scene);
         return scene;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Color.h"
-#include "platform/ui/UiTexture.h"
+#include "platform/render/UiTexture.h"
 
 #include <glm/glm.hpp>
 
@@ -11,7 +11,8 @@
 namespace Ostrel::Platform {
 
 // Everything the UI wants drawn in one frame, in painter's order, after the 3D scene with alpha
-// blending. Built by the UI, consumed by the renderer; neither includes the other.
+// blending. Built by the UI, consumed by the renderer: it lives here so the renderer never
+// includes the UI.
 struct UiDrawList {
     struct Vertex {
         glm::vec2 position; // screen pixels, origin top-left, +y down

@@ -19,7 +19,7 @@ class FenceComponent;
 // A locked part of the level: a see-through volume that blocks the player until a fence opens it,
 // the camera flight that shows it opening, and the fences it reinforces.
 class LockZoneComponent : public Platform::Component {
-    OSTREL_TYPE(LockZoneComponent)
+    OSTREL_TYPE_DECLARED(LockZoneComponent)
 
 public:
     template <class V>
@@ -53,5 +53,3 @@ public:
 
 } // namespace Ostrel
 
-// After the class: the two components refer to each other, and their field lists need both.
-#include "level/components/FenceComponent.h"

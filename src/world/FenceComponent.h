@@ -8,7 +8,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/reflect/TypeInfo.h"
 #include "platform/ui/Text.h"
-#include "player/components/BuildingComponent.h"
+#include "world/BuildingComponent.h"
 
 #include <glm/vec3.hpp>
 
@@ -24,7 +24,7 @@ class LockZoneComponent;
 // at run time, and its key into the saved level. The fence systems build, damage and repair it; the
 // component itself only resets its run-time state and reports enemy weapon hits.
 class FenceComponent : public Platform::Component {
-    OSTREL_TYPE(FenceComponent)
+    OSTREL_TYPE_DECLARED(FenceComponent)
 
 public:
     template <class V>
@@ -103,5 +103,3 @@ public:
 
 } // namespace Ostrel
 
-// After the class: the two components refer to each other, and their field lists need both.
-#include "level/components/LockZoneComponent.h"

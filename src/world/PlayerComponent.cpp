@@ -1,4 +1,4 @@
-#include "player/components/PlayerComponent.h"
+#include "world/PlayerComponent.h"
 
 #include "platform/core/Errors.h"
 #include "platform/core/Scene.h"

@@ -1,11 +1,13 @@
-#include "level/components/TowerComponent.h"
+#include "world/TowerComponent.h"
 
-#include "level/components/EnemyComponent.h"
-#include "level/components/LevelObjects.h"
-#include "player/components/BuildingComponent.h"
+#include "world/LockZoneComponent.h"
+
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/ParticleSystem.h"
+#include "world/BuildingComponent.h"
+#include "world/EnemyComponent.h"
+#include "world/LevelObjects.h"
 
 #include <numeric>
 

@@ -1,11 +1,11 @@
 #include "data/signals/SignalRegistry.h"
-#include "level/components/EnemyComponent.h"
-#include "level/components/FenceComponent.h"
-#include "level/components/TowerComponent.h"
 #include "platform/core/ProjectSettingsLoader.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BoxCollider.h"
+#include "world/EnemyComponent.h"
+#include "world/FenceComponent.h"
+#include "world/TowerComponent.h"
 
 #include <gtest/gtest.h>
 

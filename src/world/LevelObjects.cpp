@@ -1,8 +1,8 @@
-#include "level/components/LevelObjects.h"
+#include "world/LevelObjects.h"
 
-#include "level/components/EnemyComponent.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
+#include "world/EnemyComponent.h"
 
 namespace Ostrel {
 

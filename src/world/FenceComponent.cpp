@@ -1,12 +1,15 @@
-#include "level/components/FenceComponent.h"
+#include "world/FenceComponent.h"
 
-#include "level/components/EnemyComponent.h"
-#include "level/components/LevelObjects.h"
-#include "player/components/BuildingComponent.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BoxCollider.h"
+#include "world/BuildingComponent.h"
+#include "world/EnemyComponent.h"
+#include "world/LevelObjects.h"
+#include "world/LockZoneComponent.h"
 
 namespace Ostrel {
+
+OSTREL_TYPE_INFO(FenceComponent)
 
 void FenceComponent::Awake() { InitAllFields(); }
 

@@ -1,4 +1,4 @@
-#include "player/components/WorldSpaceButtonComponent.h"
+#include "world/WorldSpaceButtonComponent.h"
 
 #include "data/signals/SignalRegistry.h"
 #include "platform/core/Scene.h"

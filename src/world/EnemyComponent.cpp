@@ -1,4 +1,4 @@
-#include "level/components/EnemyComponent.h"
+#include "world/EnemyComponent.h"
 
 #include "data/signals/SignalRegistry.h"
 #include "platform/core/SceneObject.h"

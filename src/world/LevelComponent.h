@@ -1,12 +1,12 @@
 #pragma once
 
-#include "level/components/FenceComponent.h"
-#include "level/components/LockZoneComponent.h"
-#include "level/components/ResourceComponent.h"
-#include "level/components/TowerComponent.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/reflect/TypeInfo.h"
+#include "world/FenceComponent.h"
+#include "world/LockZoneComponent.h"
+#include "world/ResourceComponent.h"
+#include "world/TowerComponent.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "platform/ui/UiTexture.h"
+#include "platform/render/UiTexture.h"
 
 #include <atomic>
 

@@ -1,9 +1,9 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "player/PlayerTestScene.h"
-#include "player/components/PlayerComponent.h"
-#include "player/components/PlayerTriggerListenerComponent.h"
-#include "player/components/TriggerListenerComponent.h"
+#include "world/PlayerComponent.h"
+#include "world/PlayerTriggerListenerComponent.h"
+#include "world/TriggerListenerComponent.h"
 
 #include <gtest/gtest.h>
 

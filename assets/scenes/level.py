@@ -12,7 +12,11 @@ its table and fails if an older entry changed position (see KEY_ORDER_CHECK).
 import json
 import math
 import random
+import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import menus  # noqa: E402  (a sibling script: the pause, settings and sound systems)
 
 ASSETS = Path(__file__).resolve().parent.parent
 TEMPLATES = ASSETS / "templates"
@@ -851,6 +855,7 @@ def states():
             obj("LoadingSystem", components=[loading]),
             obj("LevelLoadingSystem", components=[{"type": "LevelLoadingSystem"}]),
             {"instance": "systems/PlayerSystems"},
+            {"instance": "systems/PauseSystems"},
             {"instance": "systems/ResourceSystems", "overrides": {
                 # Where trees and rocks grow back is the level's to say.
                 "ReusableResourceSystem:ReusableResourceSystem": {
@@ -858,7 +863,9 @@ def states():
                     "woodSpawnPoints": [f"/Level/Regrow Spots/Wood Spot {i}" for i in range(len(REGROW_WOOD))],
                     "stoneSpawnPoints": [f"/Level/Regrow Spots/Stone Spot {i}" for i in range(len(REGROW_STONE))]}}},
         ]),
-        obj("Settings", components=[{"type": "GameStateComponent", "id": "Settings"}]),
+        obj("Settings", components=[{"type": "GameStateComponent", "id": "Settings"}], children=[
+            {"instance": "systems/SettingsSystems"},
+        ]),
         obj("Finish", components=[{"type": "GameStateComponent", "id": "Finish"}]),
     ])
 
@@ -952,7 +959,7 @@ def write(path, data):
 
 def main():
     check_hand_placed()
-    for name, make in TEMPLATE_FILES.items():
+    for name, make in list(TEMPLATE_FILES.items()) + list(menus.TEMPLATES.items()):
         write(TEMPLATES / f"{name}.json", make())
     groups, _, _, taken = build_nodes()
     fences, towers = build_fences(), build_towers()

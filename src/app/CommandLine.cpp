@@ -50,7 +50,7 @@ std::string UsageText()
            "         --seed N                        random seed (default 1 headless, time-based in a window)\n"
            "         --save-dir DIR                  data folder (default: the user's data folder)\n"
            "         --dump-state FILE               at the end of the run, write the game state as JSON\n"
-           "         --screenshot FILE --at S        at game time S, write the frame as PNG, then exit\n"
+           "         --screenshot FILE --at S        at S seconds into the run, write the frame as PNG, then exit\n"
            "         --size WxH                      window or screenshot size (default 1280x720)\n"
            "         --scene FILE                    play this scene file instead of the project's first scene\n"
            "         --stats                         at the end, print frames, frame rate and start-up time\n"
@@ -58,7 +58,7 @@ std::string UsageText()
            "         --mute                          no sound (a window plays sound unless told so)\n"
            "         --sound                         headless: play sound, in step with the game clock\n"
            "  ostrel save show [--save-dir DIR]      print the stored record as indented JSON\n"
-           "  ostrel save reset [--save-dir DIR]     delete the store (the same as a new game)\n"
+           "  ostrel save reset [--save-dir DIR]     delete the saved game, keep the settings (a new game)\n"
            "  ostrel --help | --version\n";
 }
 

@@ -80,7 +80,10 @@ nlohmann::ordered_json PlayedJson(const Platform::Audio& audio)
     nlohmann::ordered_json played = nlohmann::ordered_json::array();
     for (const Platform::PlayedCue& cue : audio.played())
         played.push_back({{"cue", cue.cue}, {"at", cue.time}, {"ambience", cue.ambience}});
-    return {{"ambience", audio.ambience()}, {"played", played}};
+    nlohmann::ordered_json out{{"ambience", audio.ambience()}, {"played", played}};
+    if (auto* device = dynamic_cast<const Platform::SdlMixerAudio*>(&audio); device && device->hasDevice())
+        out["leadInSamples"] = device->leadInSamples();
+    return out;
 }
 
 } // namespace

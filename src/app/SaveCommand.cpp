@@ -1,6 +1,7 @@
 #include "app/SaveCommand.h"
 
 #include "framework/SavedRecord.h"
+#include "menus/GameSettings.h"
 
 #include "platform/run/SaveShowFormat.h"
 #include "platform/services/DataFolder.h"
@@ -23,7 +24,10 @@ int RunSaveCommand(const Options& options, std::ostream& out, std::ostream& err)
                 << "); it was moved to " << opened.corruptCopy.string() << " and a new one made\n";
 
         if (options.command == Options::Command::SaveReset) {
+            // A new game starts from nothing but the player's settings, which are not the game's.
+            const std::optional<std::string> settings = store.GetString(GameSettings::StoreKey);
             store.DeleteAll();
+            if (settings) store.SetString(GameSettings::StoreKey, *settings);
             out << "deleted the saved game in " << folder.string() << "\n";
             return 0;
         }

@@ -118,7 +118,7 @@ int RunWindowed(RunContext& context)
         context.stats.drawCalls = renderer.backend().LastStats().drawCalls;
         context.stats.triangles = renderer.backend().LastStats().triangles;
 
-        if (screenshotRun && engine.clock().time + 1e-9 >= options.screenshotAt) {
+        if (screenshotRun && engine.clock().unscaledTime + 1e-9 >= options.screenshotAt) {
             auto pixels = Platform::GlBackend::ReadPixels(drawable.x, drawable.y);
             if (!Platform::WritePng(*options.screenshot, drawable.x, drawable.y, pixels))
                 throw Platform::EngineError("cannot write the screenshot " + options.screenshot->string());
@@ -131,7 +131,7 @@ int RunWindowed(RunContext& context)
         session.analytics().FlushIfDue(engine.clock().unscaledTime);
         if (session.control().quitRequested()) running = false;
         if (options.frames && context.stats.frames >= *options.frames) running = false;
-        if (options.seconds && engine.clock().time + 1e-9 >= *options.seconds) running = false;
+        if (options.seconds && engine.clock().unscaledTime + 1e-9 >= *options.seconds) running = false;
 
         // Vsync does the waiting where the driver has it; the cap covers drivers that ignore it
         // and caps below the display's rate.
@@ -145,7 +145,7 @@ int RunWindowed(RunContext& context)
     WriteStateDump(options, session);
     // A run asked for a picture that ends without one has failed, whatever ended it.
     if (screenshotRun && !screenshotTaken)
-        throw Platform::EngineError("the run ended at game time " + std::to_string(engine.clock().time) +
+        throw Platform::EngineError("the run ended at run time " + std::to_string(engine.clock().unscaledTime) +
                                     " s, before --at " + std::to_string(options.screenshotAt) +
                                     " s; no screenshot was written");
     return session.control().exitCode();

@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/ServiceRegistry.h"
 #include "platform/input/InputModule.h"
+#include "platform/run/StateDump.h"
 #include "platform/loop/Engine.h"
 #include "platform/run/RunControl.h"
 
@@ -22,6 +23,14 @@ void PauseSystem::OnInit()
     if (gearButton) gearButton->AddListener([this] {
         backFromSettings = false;
         Bootstrap::ChangeGameState(GameStateID::Settings);
+    });
+
+    Platform::Ref<PauseSystem> self(this);
+    pauseDump = Platform::StateDumpSection(services().Get<Platform::StateDump>(), "pause", [self]() -> nlohmann::ordered_json {
+        if (!self) return nullptr;
+        const Platform::Button* focused = self->screen && self->screen->focus ? self->screen->focus->focused() : nullptr;
+        return {{"paused", self->paused},
+                {"focused", focused ? nlohmann::ordered_json(focused->sceneObject().name()) : nlohmann::ordered_json()}};
     });
 }
 
@@ -52,6 +61,7 @@ void PauseSystem::Pause()
     // Whatever was held (a walk, a press on a 3D button) lets go under the overlay.
     scene().Module<Platform::InputModule>().ReleaseAll();
     screen->Open();
+    if (screen->focus) screen->focus->FocusFirst();
 }
 
 void PauseSystem::Resume()

@@ -3,6 +3,7 @@
 #include "framework/GameSystemWithScreen.h"
 #include "menus/PauseScreen.h"
 #include "platform/core/Ref.h"
+#include "platform/run/StateDumpSection.h"
 #include "platform/ui/Button.h"
 
 #include <string_view>
@@ -40,6 +41,7 @@ public:
 private:
     bool paused = false;
     bool backFromSettings = false; // the settings were opened from the overlay
+    Platform::StateDumpSection pauseDump; // --dump-state "pause": overlay shown, focused button
 };
 
 } // namespace Ostrel

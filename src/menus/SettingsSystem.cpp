@@ -9,7 +9,10 @@
 #include "platform/core/Scene.h"
 #include "platform/core/ServiceRegistry.h"
 #include "platform/loop/Engine.h"
+#include "platform/run/StateDump.h"
 #include "platform/services/KeyValueStore.h"
+
+#include <nlohmann/json.hpp>
 
 #include <string>
 
@@ -19,6 +22,7 @@ void SettingsSystem::OnGameStart()
 {
     Load();
     ApplySettings(settings, services());
+    OpenDump();
 }
 
 void SettingsSystem::Load()
@@ -57,6 +61,18 @@ void SettingsSystem::OnInit()
     }
     if (screen->backButton) screen->backButton->AddListener([this] { Close(); });
     if (screen->focus) screen->focus->onBack = [this] { Close(); };
+}
+
+void SettingsSystem::OpenDump()
+{
+    Platform::Ref<SettingsSystem> self(this);
+    settingsDump = Platform::StateDumpSection(services().Get<Platform::StateDump>(), "settings", [self]() -> nlohmann::ordered_json {
+        if (!self) return nullptr;
+        nlohmann::ordered_json out = nlohmann::ordered_json::parse(self->settings.ToJson());
+        const Platform::Button* focused = self->screen && self->screen->focus ? self->screen->focus->focused() : nullptr;
+        out["focused"] = focused ? nlohmann::ordered_json(focused->sceneObject().name()) : nlohmann::ordered_json();
+        return out;
+    });
 }
 
 void SettingsSystem::OnStateEnter()

@@ -4,6 +4,7 @@
 #include "menus/GameSettings.h"
 #include "menus/SettingsScreen.h"
 #include "platform/core/Ref.h"
+#include "platform/run/StateDumpSection.h"
 
 #include <string_view>
 #include <vector>
@@ -40,11 +41,13 @@ public:
 
 private:
     void Load();
+    void OpenDump();
     void Store() const;
     void Refresh();
 
     GameSettings settings;
     std::vector<Platform::Ref<SettingsRow>> rows;
+    Platform::StateDumpSection settingsDump; // --dump-state "settings": the values and the focused row
 };
 
 } // namespace Ostrel

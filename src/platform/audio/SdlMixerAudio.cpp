@@ -32,7 +32,11 @@ SdlMixerAudio::SdlMixerAudio(const SoundCatalogue& catalogue, Options options) :
     }
     audioInitialised = true;
     const int chunk = options.lockstep ? static_cast<int>(std::lround(Rate * options.frameSeconds)) : 1024;
+    // Installed before the device opens, so every chunk it writes before the first frame is
+    // counted (SDL_mixer keeps the hook across the open).
+    if (options.lockstep) Mix_SetPostMix(&SdlMixerAudio::PostMix, this);
     if (Mix_OpenAudioDevice(Rate, AUDIO_S16SYS, 2, chunk, nullptr, 0) != 0) {
+        Mix_SetPostMix(nullptr, nullptr);
         Log::Warning(std::string("audio: no sound device (") + Mix_GetError() + "); the game plays silent");
         return;
     }
@@ -46,6 +50,7 @@ SdlMixerAudio::SdlMixerAudio(const SoundCatalogue& catalogue, Options options) :
             const std::string reason = Mix_GetError();
             for (auto& [loadedName, c] : chunks) Mix_FreeChunk(c);
             chunks.clear();
+            Mix_SetPostMix(nullptr, nullptr);
             Mix_CloseAudio();
             open = false;
             throw DataError(catalogue.file().string() + ": cue \"" + name + "\": " + cue.file.string() +
@@ -55,8 +60,11 @@ SdlMixerAudio::SdlMixerAudio(const SoundCatalogue& catalogue, Options options) :
         chunks.emplace(name, loaded);
     }
     ApplyVolumes();
-    // Last: from here on the mixer thread may hold the device lock while it waits for a frame.
-    if (options.lockstep) Mix_SetPostMix(&SdlMixerAudio::PostMix, this);
+    if (options.lockstep) {
+        // Last: from here on the mixer thread holds the device lock while it waits for a frame.
+        std::lock_guard lock(step.mutex);
+        step.armed = true;
+    }
 }
 
 SdlMixerAudio::~SdlMixerAudio()
@@ -75,13 +83,19 @@ SdlMixerAudio::~SdlMixerAudio()
     if (audioInitialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlMixerAudio::PostMix(void* self, std::uint8_t*, int)
+void SdlMixerAudio::PostMix(void* self, std::uint8_t*, int length)
 {
     auto& audio = *static_cast<SdlMixerAudio*>(self);
     Lockstep& step = audio.step;
     std::vector<std::function<void()>> work;
     {
         std::unique_lock lock(step.mutex);
+        if (!step.armed) {
+            // The device started before the game could run a frame: silence, counted so the
+            // output can be matched to game time.
+            step.leadInSamples += length / BytesPerSample;
+            return;
+        }
         ++step.chunksMixed;
         step.changed.notify_all();
         // The chunk after this one carries the frame the game is running now.
@@ -201,6 +215,12 @@ void SdlMixerAudio::ApplyVolumes()
         for (int channel = 0; channel < AmbienceChannels; ++channel)
             if (Mix_FadingChannel(channel) == MIX_NO_FADING) Mix_Volume(channel, music);
     });
+}
+
+std::int64_t SdlMixerAudio::leadInSamples() const
+{
+    std::lock_guard lock(step.mutex);
+    return step.leadInSamples;
 }
 
 int SdlMixerAudio::EffectsPlaying() const

@@ -27,6 +27,7 @@ public:
     static constexpr int Rate = 44100;
     static constexpr int AmbienceChannels = 2;
     static constexpr int EffectChannels = 30;
+    static constexpr int BytesPerSample = 4; // 16-bit stereo
 
     struct Options {
         bool lockstep = false;
@@ -42,6 +43,9 @@ public:
     void EndFrame() override;
 
     bool hasDevice() const { return open; }
+    // Lock-step: the samples of silence the device wrote before the first frame; a cue played at
+    // game time t starts at sample leadInSamples() + t x Rate of the output.
+    std::int64_t leadInSamples() const;
     // Effect channels playing now (those the mixer has started by the last frame).
     int EffectsPlaying() const;
 
@@ -51,6 +55,8 @@ private:
         std::condition_variable changed;
         std::int64_t chunksMixed = 0;
         std::int64_t framesDone = 0;
+        bool armed = false; // the first frame's chunk may be mixed
+        std::int64_t leadInSamples = 0;
         bool stopping = false;
         bool broken = false; // the device stopped answering; calls go straight through
         std::vector<std::function<void()>> pending;
@@ -68,7 +74,7 @@ private:
     Options settings;
     std::map<std::string, Mix_Chunk*, std::less<>> chunks;
     int ambienceChannel = -1; // the channel of the loop fading in or playing
-    Lockstep step;
+    mutable Lockstep step; // mutable: a const reader still takes its lock
 };
 
 } // namespace Ostrel::Platform

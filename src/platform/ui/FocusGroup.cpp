@@ -76,6 +76,12 @@ void FocusGroup::OnEnable()
     FocusFirst();
 }
 
+void FocusGroup::Update()
+{
+    Button* button = current.Get();
+    if (!button || !button->isActiveAndEnabled() || !button->interactable) FocusFirst();
+}
+
 void FocusGroup::OnDisable()
 {
     if (auto* ui = scene().FindModule<UiSystem>()) ui->RemoveFocusGroup(*this);

@@ -45,6 +45,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    // Buttons wake after the group that holds them, and a focused one may be hidden: each frame a
+    // group without a usable focus takes its first button, so an open menu always shows one.
+    void Update() override;
 
 private:
     std::vector<Button*> Usable() const;

@@ -50,6 +50,7 @@ class PauseDevices : public MenuScenario, public ::testing::WithParamInterface<P
 
 const PauseCase PauseCases[] = {
     {"EscapeStopsGameTime", nlohmann::json::array({{{"at", 0.5}, {"key", "Escape"}}}), 0.5, true},
+    {"FocusLossStopsGameTime", nlohmann::json::array({{{"at", 0.5}, {"window", "focusLost"}}}), 0.5, true},
     {"StartStopsGameTime", nlohmann::json::array({{{"at", 0.5}, {"gamepadButton", "start"}}}), 0.5, true},
     {"EscapeTwiceResumes",
      nlohmann::json::array({{{"at", 0.5}, {"key", "Escape"}}, {{"at", 1.0}, {"key", "Escape"}}}), 1.5, false},

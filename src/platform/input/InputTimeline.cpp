@@ -25,7 +25,7 @@ struct Action {
     std::array<std::string_view, 2> extras; // the optional fields this action takes
 };
 
-constexpr std::array<Action, 7> Actions{{
+constexpr std::array<Action, 8> Actions{{
     {"joystick", InputEvent::Kind::Joystick, {}},
     {"walkTo", InputEvent::Kind::WalkTo, {}},
     {"tap", InputEvent::Kind::Tap, {"hold", {}}},
@@ -33,6 +33,7 @@ constexpr std::array<Action, 7> Actions{{
     {"uiButton", InputEvent::Kind::UiButton, {}},
     {"key", InputEvent::Kind::Key, {"hold", {}}},
     {"gamepadButton", InputEvent::Kind::GamepadButton, {"hold", {}}},
+    {"window", InputEvent::Kind::Window, {}},
 }};
 
 class EventReader {
@@ -83,7 +84,7 @@ public:
             if (action) Fail(candidate.key, "an event takes one action, and \"" + std::string(action->key) + "\" is already given");
             action = &candidate;
         }
-        if (!action) Fail({}, "no action: expected one of joystick, walkTo, tap, worldButton, uiButton, key, gamepadButton");
+        if (!action) Fail({}, "no action: expected one of joystick, walkTo, tap, worldButton, uiButton, key, gamepadButton, window");
         for (const auto& [key, value] : json.items()) {
             if (key == "at" || key == action->key) continue;
             if (std::find(action->extras.begin(), action->extras.end(), key) == action->extras.end())
@@ -131,6 +132,10 @@ public:
             event.gamepadButton = SDL_GameControllerGetButtonFromString(event.name.c_str());
             if (event.gamepadButton == SDL_CONTROLLER_BUTTON_INVALID)
                 Fail("gamepadButton", "unknown button \"" + event.name + "\" (SDL names: \"a\", \"b\", \"start\", \"dpup\")");
+            break;
+        case InputEvent::Kind::Window:
+            event.name = Name("window");
+            if (event.name != "focusLost") Fail("window", "expected \"focusLost\"");
             break;
         }
         if (json.contains("hold")) {

@@ -99,6 +99,7 @@ void InputTimelinePlayer::Play(Scene& scene, const InputEvent& event, std::size_
         input.KeyDown(event.key, event.scancode);
         releases.push_back({releaseAt, updates, true, 0, glm::vec2(0.0f), event.key, event.scancode});
         break;
+    case InputEvent::Kind::Window: input.FocusLost(); break;
     case InputEvent::Kind::GamepadButton:
         input.GamepadButtonDown(event.gamepadButton);
         releases.push_back({releaseAt, updates, false, 0, glm::vec2(0.0f), SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN,

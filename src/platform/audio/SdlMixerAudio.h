@@ -43,8 +43,9 @@ public:
     void EndFrame() override;
 
     bool hasDevice() const { return open; }
-    // Lock-step: the samples of silence the device wrote before the first frame; a cue played at
-    // game time t starts at sample leadInSamples() + t x Rate of the output.
+    // Lock-step: the samples of silence mixed before the first frame; a cue played at game time t
+    // starts at sample leadInSamples() + t x Rate of the output, after whatever whole buffers of
+    // silence SDL wrote while it opened the device (before any mixing, so they cannot be counted).
     std::int64_t leadInSamples() const;
     // Effect channels playing now (those the mixer has started by the last frame).
     int EffectsPlaying() const;

@@ -57,6 +57,9 @@ std::string UsageText()
            "         --uncapped                      no vsync and no frame cap (for measuring)\n"
            "         --mute                          no sound (a window plays sound unless told so)\n"
            "         --sound                         headless: play sound, in step with the game clock\n"
+           "         --autopilot                     a bot plays the game to the portal through the input\n"
+           "         --record FILE                   in a window, write what the player does for --replay\n"
+           "         --replay FILE                   play a recorded game again (headless or in a window)\n"
            "  ostrel save show [--save-dir DIR]      print the stored record as indented JSON\n"
            "  ostrel save reset [--save-dir DIR]     delete the saved game, keep the settings (a new game)\n"
            "  ostrel --help | --version\n";
@@ -154,6 +157,16 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
             options.mute = true;
         } else if (arg == "--sound") {
             options.sound = true;
+        } else if (arg == "--autopilot") {
+            options.autopilot = true;
+        } else if (arg == "--record") {
+            const std::string* v = value();
+            if (!v || v->empty()) return missing("a replay file to write");
+            options.record = *v;
+        } else if (arg == "--replay") {
+            const std::string* v = value();
+            if (!v || v->empty()) return missing("a replay file");
+            options.replay = *v;
         } else if (arg == "save") {
             return fail("save must come first: ostrel save show|reset [--save-dir DIR]");
         } else {
@@ -167,6 +180,11 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
     if (sawAt && !options.screenshot) return fail("--at only goes with --screenshot");
     if (options.sound && !options.headless) return fail("--sound is for --headless runs; a window plays sound already");
     if (options.sound && options.mute) return fail("--sound and --mute cannot be used together");
+    if (options.autopilot && options.input) return fail("--autopilot plays by itself; it cannot be used with --input");
+    if (options.record && options.headless) return fail("--record keeps what a player does in a window; it cannot be used with --headless");
+    if (options.record && options.replay) return fail("--record and --replay cannot be used together");
+    if (options.replay && (options.input || options.autopilot || options.seed))
+        return fail("--replay plays the recorded input with the recorded seed; it cannot be used with --input, --autopilot or --seed");
     return options;
 }
 

@@ -31,6 +31,9 @@ struct Options {
     bool uncapped = false;
     bool mute = false;  // a window without sound
     bool sound = false; // a headless run with sound, lock-stepped to the game clock
+    bool autopilot = false;
+    std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> replay;
 };
 
 struct UsageError {

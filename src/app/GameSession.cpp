@@ -94,7 +94,7 @@ GameSession::GameSession(const Options& options, bool windowed)
     RegisterAllTypes();
     folder = Platform::DataFolder::Resolve(options.saveDir);
     saveFolder.path = folder;
-    store = std::make_unique<Platform::SqliteKeyValueStore>(folder);
+    keyValueStore = std::make_unique<Platform::SqliteKeyValueStore>(folder);
     analyticsService = std::make_unique<Platform::FileAnalytics>(folder);
     if (windowed) haptics = std::make_unique<Platform::SdlHaptics>();
     else haptics = std::make_unique<Platform::RecordingHaptics>();
@@ -120,7 +120,7 @@ GameSession::GameSession(const Options& options, bool windowed)
 
     gameEngine = std::make_unique<Platform::Engine>(project.settings);
     auto& services = gameEngine->services();
-    services.Set<Platform::KeyValueStore>(*store);
+    services.Set<Platform::KeyValueStore>(*keyValueStore);
     services.Set<SaveFolder>(saveFolder);
     services.Set<Platform::Analytics>(*analyticsService);
     services.Set<Platform::Haptics>(*haptics);

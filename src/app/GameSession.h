@@ -41,6 +41,7 @@ public:
     Platform::Analytics& analytics() { return *analyticsService; }
     Platform::Audio& audio() { return *audioService; }
     Platform::DisplayOptions& display() { return displayOptions; }
+    Platform::KeyValueStore& store() { return *keyValueStore; }
     const std::filesystem::path& dataFolder() const { return folder; }
     const std::filesystem::path& assetRoot() const { return assets; }
     std::uint64_t seed() const { return seedValue; }
@@ -55,7 +56,7 @@ private:
     SaveFolder saveFolder; // the same folder, as the service the save installer reads
     std::filesystem::path assets;
     std::uint64_t seedValue = 1;
-    std::unique_ptr<Platform::KeyValueStore> store;
+    std::unique_ptr<Platform::KeyValueStore> keyValueStore;
     std::unique_ptr<Platform::Analytics> analyticsService;
     std::unique_ptr<Platform::Haptics> haptics;
     Platform::SoundCatalogue sounds;

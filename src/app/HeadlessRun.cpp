@@ -1,4 +1,5 @@
 #include "app/GameSession.h"
+#include "app/ReplayPlayer.h"
 #include "app/RunLoop.h"
 #include "app/RunOutputs.h"
 
@@ -6,6 +7,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <optional>
 
 namespace Ostrel::App {
 
@@ -43,13 +45,22 @@ private:
 int RunHeadless(RunContext& context)
 {
     InterruptGuard guard;
-    const Options& options = context.options;
+    std::optional<ReplayPlayer> replay;
+    if (context.options.replay) replay.emplace(context.options);
+    const Options& options = replay ? replay->sessionOptions() : context.options;
     GameSession session(options, false);
-    RunInput input(options, session);
+    if (replay) replay->Prepare(session);
+    RunInput input(options, session, context.err);
     Platform::Engine& engine = session.engine();
-    constexpr float frameTime = 1.0f / 60.0f;
+    constexpr float fixedFrameTime = 1.0f / 60.0f;
     auto wallStart = std::chrono::steady_clock::now();
     while (true) {
+        float frameTime = fixedFrameTime;
+        if (replay) {
+            const std::optional<float> recorded = replay->NextFrame(session);
+            if (!recorded) break;
+            frameTime = *recorded;
+        }
         input.BeforeFrame();
         engine.RunFrame(frameTime);
         session.audio().EndFrame();
@@ -63,6 +74,7 @@ int RunHeadless(RunContext& context)
         if (options.seconds && engine.clock().unscaledTime + 1e-9 >= *options.seconds) break;
     }
     context.stats.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    input.AfterRun();
     WriteStateDump(options, session);
     return session.control().exitCode();
 }

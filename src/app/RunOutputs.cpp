@@ -1,5 +1,6 @@
 #include "app/RunOutputs.h"
 
+#include "app/AutopilotDriver.h"
 #include "app/GameSession.h"
 #include "framework/StartupError.h"
 #include "platform/core/Errors.h"
@@ -17,15 +18,24 @@ void WriteStateDump(const Options& options, GameSession& session)
     if (!file) throw Platform::EngineError("cannot write the state dump " + options.dumpState->string());
 }
 
-RunInput::RunInput(const Options& options, GameSession& owner) : session(owner)
+RunInput::RunInput(const Options& options, GameSession& owner, std::ostream& progress) : session(owner)
 {
+    if (options.autopilot) autopilot = std::make_unique<AutopilotDriver>(session, progress);
     if (!options.input) return;
     player = std::make_unique<Platform::InputTimelinePlayer>(Platform::InputTimeline::Load(options.input->string()));
     player->SetPlayerLocator([this]() -> std::optional<glm::vec3> { return session.PlayerPosition(); });
 }
 
+RunInput::~RunInput() = default;
+
+void RunInput::AfterRun()
+{
+    if (autopilot) autopilot->Finish();
+}
+
 void RunInput::BeforeFrame()
 {
+    if (autopilot) autopilot->BeforeFrame();
     if (!player) return;
     Platform::Engine& engine = session.engine();
     if (Platform::Scene* scene = engine.sceneOrNull()) player->Update(*scene, engine.clock().unscaledTime);

@@ -3,10 +3,12 @@
 #include "app/CommandLine.h"
 #include "platform/input/InputTimelinePlayer.h"
 
+#include <iosfwd>
 #include <memory>
 
 namespace Ostrel::App {
 
+class AutopilotDriver;
 class GameSession;
 
 // Writes --dump-state, if asked; throws naming the file when it cannot be written.
@@ -18,14 +20,19 @@ void ThrowIfStartupFailed();
 
 // Scripted input from --input: the timeline is read and checked when the run is set up (a bad file
 // fails before the first frame) and fed to the scene's input before every frame.
+// With --autopilot the input comes from the pilot instead, and its progress goes to `progress`.
 class RunInput {
 public:
-    RunInput(const Options& options, GameSession& session);
+    RunInput(const Options& options, GameSession& session, std::ostream& progress);
+    ~RunInput();
     void BeforeFrame();
+    // After the last frame: the autopilot says what it reached.
+    void AfterRun();
 
 private:
     GameSession& session;
     std::unique_ptr<Platform::InputTimelinePlayer> player;
+    std::unique_ptr<AutopilotDriver> autopilot;
 };
 
 } // namespace Ostrel::App

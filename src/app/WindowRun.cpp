@@ -1,5 +1,7 @@
 #include "app/AssetFolder.h"
 #include "app/GameSession.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
 #include "app/RunLoop.h"
 #include "app/RunOutputs.h"
 
@@ -17,6 +19,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 namespace Ostrel::App {
@@ -36,7 +39,9 @@ void DrawFrame(Platform::Renderer& renderer, Platform::Scene& scene, Platform::U
 
 int RunWindowed(RunContext& context)
 {
-    const Options& options = context.options;
+    std::optional<ReplayPlayer> replay;
+    if (context.options.replay) replay.emplace(context.options);
+    const Options& options = replay ? replay->sessionOptions() : context.options;
     const bool screenshotRun = options.screenshot.has_value();
     Platform::Window window("Ostrel", options.width, options.height);
     glm::ivec2 drawable = window.drawableSize();
@@ -44,7 +49,10 @@ int RunWindowed(RunContext& context)
     sized.width = drawable.x;
     sized.height = drawable.y;
     GameSession session(sized, true);
-    RunInput input(options, session);
+    if (replay) replay->Prepare(session);
+    RunInput input(options, session, context.err);
+    std::optional<ReplayRecorder> recorder;
+    if (options.record) recorder.emplace(session, *options.record);
     window.SetIcon((GameAssetFolder() / "icons" / "ostrel.png").string());
     Platform::Renderer renderer(std::make_unique<Platform::GlBackend>());
     Platform::DisplayOptions& display = session.display();
@@ -72,16 +80,16 @@ int RunWindowed(RunContext& context)
                 switch (event.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     drawable = window.drawableSize();
-                    session.screen().SetSize(drawable.x, drawable.y);
+                    if (!replay) session.screen().SetSize(drawable.x, drawable.y);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // Game time stops while the player is elsewhere (the game opens its pause
-                    // menu too); a scripted screenshot run has no player to wait for.
-                    if (screenshotRun) continue;
+                    // menu too); a scripted screenshot run or a replay has no player to wait for.
+                    if (screenshotRun || replay) continue;
                     engine.SetPaused(true);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    engine.SetPaused(false);
+                    if (!replay) engine.SetPaused(false);
                     break;
                 default:
                     break;
@@ -90,6 +98,8 @@ int RunWindowed(RunContext& context)
                 display.fullscreen = !display.fullscreen;
                 continue;
             }
+            // A replay plays the recorded input only; the watcher's own input would change the game.
+            if (replay) continue;
             if (auto* scene = engine.sceneOrNull()) scene->Module<Platform::InputModule>().HandleEvent(event);
         }
         if (!running) break;
@@ -99,7 +109,13 @@ int RunWindowed(RunContext& context)
         // A long stall (dragging the window, a debugger) must not become one huge step.
         float dt = screenshotRun ? static_cast<float>(fixedFrame) : static_cast<float>(std::clamp(elapsed, 0.0, 0.1));
         if (context.stats.frames == 0 && !screenshotRun) dt = static_cast<float>(fixedFrame);
+        if (replay) {
+            const std::optional<float> recorded = replay->NextFrame(session);
+            if (!recorded) break;
+            dt = *recorded;
+        }
         input.BeforeFrame();
+        if (recorder) recorder->BeforeFrame(dt, engine.isPaused());
         engine.RunFrame(dt);
         session.audio().EndFrame();
         ThrowIfStartupFailed();
@@ -142,6 +158,8 @@ int RunWindowed(RunContext& context)
         }
     }
     context.stats.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
+    input.AfterRun();
+    if (recorder) recorder->Write();
     WriteStateDump(options, session);
     // A run asked for a picture that ends without one has failed, whatever ended it.
     if (screenshotRun && !screenshotTaken)

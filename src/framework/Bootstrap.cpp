@@ -34,7 +34,6 @@ FrameworkRegistry& Bootstrap::Registry()
 
 void Bootstrap::Start()
 {
-    StartupFailure::Clear();
     registry = &FrameworkRegistry::Of(scene());
     stateDump = Platform::StateDumpSection(services().Get<Platform::StateDump>(), "state", []() -> nlohmann::ordered_json {
         FrameworkRegistry* active = FrameworkRegistry::Active();

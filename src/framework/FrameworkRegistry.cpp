@@ -4,6 +4,7 @@
 #include "data/records/PlayerData.h"
 #include "data/signals/SignalRegistry.h"
 #include "framework/GameSystem.h"
+#include "framework/StartupError.h"
 #include "framework/UIScreen.h"
 
 namespace Ostrel {
@@ -12,7 +13,14 @@ namespace {
 FrameworkRegistry* active = nullptr;
 }
 
-FrameworkRegistry::FrameworkRegistry(Platform::Scene& scene) : SceneModule(scene) { active = this; }
+// A scene's framework is made by the first of its start-ups to run (bootstrap or UI manager, in
+// whichever order the scene lists them), so that is where an earlier scene's failure is forgotten;
+// one start-up step must never clear the failure of another.
+FrameworkRegistry::FrameworkRegistry(Platform::Scene& scene) : SceneModule(scene)
+{
+    active = this;
+    StartupFailure::Clear();
+}
 
 FrameworkRegistry::~FrameworkRegistry()
 {

@@ -1,12 +1,15 @@
 #include "framework/GameState.h"
 
 #include "data/ExceptionText.h"
+#include "framework/FrameworkRegistry.h"
 #include "framework/FSMProcessor.h"
+#include "framework/StartupError.h"
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
 #include "platform/loop/DeferredQueue.h"
 
 #include <array>
+#include <exception>
 #include <string>
 
 namespace Ostrel {
@@ -43,6 +46,27 @@ std::string DescribeSystem(const StateSystem& entry)
     if (auto* component = dynamic_cast<Platform::Component*>(Platform::ObjectTable::Resolve(entry.handle)))
         return type + " (" + component->sceneObject().Path() + ")";
     return type;
+}
+
+// Errors that say the scene, a template or a configuration asset cannot be used: a tag no active
+// object carries, a reference or component that is missing, a field out of its range.
+bool IsConfigurationError(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Platform::DataError&) {
+        return true;
+    } catch (const Platform::MissingComponentError&) {
+        return true;
+    } catch (const Platform::NullReferenceError&) {
+        return true;
+    } catch (const Platform::UnknownTagError&) {
+        return true;
+    } catch (const StartupError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 } // namespace
@@ -123,10 +147,17 @@ bool GameState::Run(const std::vector<StateSystem> Data::*list, const char* hook
             (entry.system->*hook)();
         }
     } catch (...) {
+        const std::string failure = std::string(hookName) + " of state " + FSMProcessor<GameStateID, GameState>::KeyName(id) +
+                                    " failed in " + DescribeSystem(systemsOfHook[at]) + ": " + CurrentExceptionText();
+        if (hook == &IGameSystem::OnInit && IsConfigurationError(std::current_exception())) {
+            // Broken data found while setting up will not mend itself on the next frame, and the
+            // systems after this one would play (and save) a half-built game.
+            if (FrameworkRegistry* registry = FrameworkRegistry::Active()) registry->saveEvent.Clear();
+            StartupFailure::Report(failure);
+            return false;
+        }
         // As a failing hook ends the rest of its loop for this call; the next call starts over.
-        Platform::Log::Error(std::string(hookName) + " of state " + FSMProcessor<GameStateID, GameState>::KeyName(id) +
-                             " failed in " + DescribeSystem(systemsOfHook[at]) + ": " + CurrentExceptionText() +
-                             "; the systems after it were skipped for this call");
+        Platform::Log::Error(failure + "; the systems after it were skipped for this call");
         return false;
     }
     return true;

@@ -16,7 +16,8 @@ public:
 };
 
 // Where a failed start-up is left for the program to find: the app checks it after each frame and
-// ends the run with exit code 1 (and a message box in a window). Cleared when a start-up begins.
+// ends the run with exit code 1 (and a message box in a window). Cleared when a new scene's framework
+// starts.
 class StartupFailure {
 public:
     static void Report(std::string message);

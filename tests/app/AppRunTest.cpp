@@ -109,13 +109,34 @@ TEST_F(AppRun, FailuresOfTheRunExitWithOneAndNameWhatFailed)
     EXPECT_NE(err.str().find("input.json: event 0"), std::string::npos) << err.str();
 }
 
-TEST_F(AppRun, AFatalStartUpErrorEndsTheRunWithOneAndItsMessage)
+// A broken scene stops the run, whichever start-up step finds the fault, and nothing is saved.
+struct BrokenStartup {
+    const char* name;
+    const char* scene; // in the framework fixtures
+    std::vector<std::string> mentions;
+};
+
+const BrokenStartup brokenStartups[] = {
+    {"TwoStatesOfOneId", "two_states_one_id.json", {"/States/Game", "/States/Game Again"}},
+    {"ConfigurationErrorInASystemsInit", "init_config_error.json",
+     {"OnInit of state Loading failed in LoadingSystem (/States/Loading/Loader)", "starterData is not set"}},
+    {"TwoUiScreensOfOneType", "two_screens_one_type.json", {"two UI screens of type GameUIScreen", "/UI/Hud Copy"}},
+};
+
+class BrokenStartupRun : public AppRun, public ::testing::WithParamInterface<BrokenStartup> {};
+
+TEST_P(BrokenStartupRun, EndsWithOneItsMessageAndNothingSaved)
 {
-    const std::string scene = std::string(OSTREL_TEST_FIXTURES) + "/framework/scenes/two_states_one_id.json";
+    const std::string scene = std::string(OSTREL_TEST_FIXTURES) + "/framework/scenes/" + GetParam().scene;
     EXPECT_EQ(Run({"--headless", "--frames", "5", "--save-dir", SaveDir(), "--scene", scene}), 1);
-    EXPECT_NE(err.str().find("/States/Game"), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find("/States/Game Again"), std::string::npos) << err.str();
+    for (const std::string& words : GetParam().mentions) EXPECT_NE(err.str().find(words), std::string::npos) << err.str();
+    out.str("");
+    EXPECT_EQ(Run({"save", "show", "--save-dir", SaveDir()}), 0);
+    EXPECT_EQ(out.str(), "null\n") << "a broken start-up saved a record";
 }
+
+INSTANTIATE_TEST_SUITE_P(AppRun, BrokenStartupRun, ::testing::ValuesIn(brokenStartups),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppRun, SaveShowPrintsTheRecordAndSaveResetDeletesIt)
 {

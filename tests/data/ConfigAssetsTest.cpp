@@ -5,10 +5,13 @@
 #include "data/config/UpgradeData.h"
 #include "platform/core/AssetLibrary.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/services/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <string>
 
 namespace Ostrel::Testing {
 namespace {
@@ -72,6 +75,51 @@ TEST(ConfigAssets, CurvesAndGradientsHoldBeyondTheirEndsAndBlendBetweenKeys)
     EXPECT_EQ(gradient.Evaluate(0.5f), Platform::Color(0.5f, 0.25f, 0, 1));
     EXPECT_EQ(gradient.Evaluate(3.0f), Platform::Color(1, 0.5f, 0, 1));
 }
+
+// A configuration file that reads but makes no game is refused at load, naming the file and field.
+struct BadConfig {
+    const char* name;
+    const char* text;
+    const char* field;
+};
+
+const BadConfig badConfigs[] = {
+    {"ConversionRateOfZero", R"({"type": "ConversionData", "conversionRates": [{"resource": "stone", "cost": 0.2}, {"resource": "wood", "cost": 0}]})",
+     "conversionRates[1].cost must be above 0"},
+    {"OnlyOneConversionRate", R"({"type": "ConversionData", "conversionRates": [{"resource": "stone", "cost": 0.2}]})",
+     "conversionRates needs two entries"},
+    {"NoDayAndNightLevel", R"({"type": "GameConfig", "dayAndNightSettings": {"dayAndNightLevels": []}})",
+     "dayAndNightSettings.dayAndNightLevels is empty"},
+    {"NightOfNoLength", R"({"type": "GameConfig", "dayAndNightSettings": {"dayAndNightLevels": [{"dayTime": 60, "nightTime": 0}]}})",
+     "dayAndNightLevels[0].nightTime must be above 0"},
+    {"NegativeUpgradePrice", R"({"type": "UpgradeData", "axe": [{"damage": 2, "cost": 10}, {"damage": 3, "cost": -5}]})",
+     "axe[1].cost must be 0 or more"},
+    {"SwordThatDoesNoDamage", R"({"type": "UpgradeData", "sword": [{"damage": 0, "cost": 10}]})",
+     "sword[0].damage must be above 0"},
+    {"StandingStillStarter", R"({"type": "StarterData", "startSpeed": 0, "startAxeDamage": 1, "startPickDamage": 1, "startSwordDamage": 1})",
+     "startSpeed must be above 0"},
+};
+
+class BadConfigFile : public ::testing::TestWithParam<BadConfig> {};
+
+TEST_P(BadConfigFile, IsRefusedNamingTheFileAndField)
+{
+    Platform::Testing::TempFolder folder;
+    std::ofstream(folder / "bad.json") << GetParam().text;
+    Platform::AssetLibrary assets(folder.Path(), DataTypes());
+    try {
+        assets.Load("bad.json");
+        FAIL() << "loaded";
+    } catch (const Platform::DataError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("bad.json"), std::string::npos) << message;
+        EXPECT_NE(message.find(GetParam().field), std::string::npos) << message;
+    }
+    EXPECT_EQ(assets.Find("bad.json"), nullptr) << "nothing stays loaded from a refused file";
+}
+
+INSTANTIATE_TEST_SUITE_P(ConfigAssets, BadConfigFile, ::testing::ValuesIn(badConfigs),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace Ostrel::Testing

@@ -9,6 +9,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/reflect/TypeRegistry.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,9 +88,10 @@ public:
     void OnInit() override
     {
         Note("OnInit");
-        if (fail) throw Platform::ArgumentError("flaky set-up");
+        if (fail) raise();
     }
     bool fail = true;
+    std::function<void()> raise = [] { throw Platform::ArgumentError("flaky set-up"); };
 };
 
 // Receives the shared items by the declared types of its fields.

@@ -4,12 +4,7 @@
 #include "framework/PlayerDataInstaller.h"
 #include "framework/SaveExtension.h"
 #include "platform/PlatformTypes.h"
-#include "platform/core/Errors.h"
-#include "platform/core/ProjectSettingsLoader.h"
-#include "platform/loop/SceneFactory.h"
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/services/Analytics.h"
-#include "platform/services/KeyValueStore.h"
 
 #include <gtest/gtest.h>
 
@@ -30,29 +25,18 @@ const Platform::TypeRegistry& LevelTestRegistry()
 
 } // namespace
 
-LevelScene::LevelScene(Platform::MemoryKeyValueStore& store, FixtureLevel level)
-    : store(store), saveFolder{folder.Path()}, gameScreen(1280, 720)
+const FixtureProject& LevelProject()
 {
-    const Platform::ProjectSettings settings = Platform::LoadProjectSettings(LevelFixtures / "project.json");
-    gameEngine = std::make_unique<Platform::Engine>(settings);
-    auto& services = gameEngine->services();
-    services.Set<Platform::KeyValueStore>(store);
-    services.Set<SaveFolder>(saveFolder);
-    services.Set<Platform::Screen>(gameScreen);
-    services.Set<Platform::RunControl>(runControl);
-    services.Set<Platform::StateDump>(dump);
-    services.Set<Platform::Analytics>(recorder);
-    gameEngine->SetSceneFactory(Platform::MakeSceneFactory(LevelFixtures, settings, LevelTestRegistry()));
-    gameEngine->LoadScene(static_cast<int>(level));
-    gameEngine->ApplyPendingSceneLoad();
-}
-
-LevelScene::~LevelScene() { gameEngine.reset(); }
-
-Platform::SceneObject& LevelScene::Object(const std::string& path)
-{
-    if (Platform::SceneObject* found = scene().Find(path)) return *found;
-    throw Platform::ArgumentError("the fixture level has no " + path);
+    static const FixtureProject project{
+        .folder = LevelFixtures,
+        .projectFile = LevelFixtures / "project.json",
+        .templates = {},
+        .scenes = std::nullopt,
+        .types = &LevelTestRegistry(),
+        .beforeEachScene = {},
+        .pickThroughPhysics = false,
+    };
+    return project;
 }
 
 PlayerData StoredRecord(const Platform::MemoryKeyValueStore& store)

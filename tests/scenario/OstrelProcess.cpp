@@ -23,12 +23,16 @@ std::string Quote(const std::string& arg)
     return quoted + "'";
 }
 
-} // namespace
+bool HasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
 
-ProcessResult RunOstrelProcess(const std::vector<std::string>& args, const std::filesystem::path& workFolder)
+ProcessResult Run(std::string command, const std::vector<std::string>& args, const std::filesystem::path& workFolder)
 {
     const std::filesystem::path log = workFolder / "ostrel-output.txt";
-    std::string command = Quote(OSTREL_BINARY);
+    command += Quote(OSTREL_BINARY);
     for (const std::string& arg : args) command += " " + Quote(arg);
     command += " > " + Quote(log.string()) + " 2>&1";
     const int status = std::system(command.c_str());
@@ -39,6 +43,28 @@ ProcessResult RunOstrelProcess(const std::vector<std::string>& args, const std::
     text << in.rdbuf();
     result.output = text.str();
     return result;
+}
+
+} // namespace
+
+ProcessResult RunOstrelProcess(const std::vector<std::string>& args, const std::filesystem::path& workFolder)
+{
+    return Run({}, args, workFolder);
+}
+
+std::string WindowSkipReason()
+{
+    if (HasDisplay() || std::system("command -v xvfb-run > /dev/null 2>&1") == 0) return {};
+    return "no X display and no xvfb-run: install xvfb and xauth to run the window scenarios";
+}
+
+ProcessResult RunOstrelInWindow(const std::vector<std::string>& args, const std::filesystem::path& workFolder)
+{
+    std::string prefix = HasDisplay() ? "" : "xvfb-run -a -s '-screen 0 1280x720x24' ";
+    // The sanitizer build reports leaks inside Mesa and X11 at exit; the project's list keeps them
+    // from failing the run.
+    prefix += "env LSAN_OPTIONS=" + Quote("suppressions=" + std::string(OSTREL_TEST_FIXTURES) + "/../lsan.supp:print_suppressions=0") + " ";
+    return Run(prefix, args, workFolder);
 }
 
 nlohmann::json ReadJsonFile(const std::filesystem::path& file)

@@ -15,6 +15,10 @@ struct ProcessResult {
 };
 
 ProcessResult RunOstrelProcess(const std::vector<std::string>& args, const std::filesystem::path& workFolder);
+// The same in a window: on $DISPLAY, else under xvfb-run. WindowSkipReason says why it cannot run
+// here (empty when it can).
+ProcessResult RunOstrelInWindow(const std::vector<std::string>& args, const std::filesystem::path& workFolder);
+std::string WindowSkipReason();
 
 nlohmann::json ReadJsonFile(const std::filesystem::path& file);
 void WriteJsonFile(const std::filesystem::path& file, const nlohmann::json& value);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "data/config/ConfigCheck.h"
 #include "data/enums/EResources.h"
 #include "platform/core/Asset.h"
 
+#include <string>
 #include <vector>
 
 namespace Ostrel {
@@ -31,6 +33,16 @@ public:
     }
 
     std::vector<ConversionRate> conversionRates;
+
+    // Both rates are there (the exchanges read them by position) and each pays something.
+    void Validate() const
+    {
+        if (conversionRates.size() < 2)
+            throw Platform::DataError("conversionRates needs two entries (stone, then wood), has " +
+                                      std::to_string(conversionRates.size()));
+        for (std::size_t i = 0; i < conversionRates.size(); ++i)
+            ConfigCheck::Above(conversionRates[i].cost, 0.0f, ConfigCheck::Item("conversionRates", i, "cost"));
+    }
 };
 
 } // namespace Ostrel

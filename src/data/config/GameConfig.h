@@ -2,9 +2,11 @@
 
 #include "data/config/AnimationCurve.h"
 #include "data/config/ColorGradient.h"
+#include "data/config/ConfigCheck.h"
 #include "platform/core/Asset.h"
 #include "platform/render/SkyMaterial.h"
 
+#include <string>
 #include <vector>
 
 namespace Ostrel {
@@ -62,6 +64,18 @@ public:
     }
 
     DayAndNight dayAndNightSettings;
+
+    // The clock needs a day and a night of some length, or it would turn over every frame.
+    void Validate() const
+    {
+        const auto& levels = dayAndNightSettings.dayAndNightLevels;
+        const std::string list = "dayAndNightSettings.dayAndNightLevels";
+        if (levels.empty()) throw Platform::DataError(list + " is empty: it needs the lengths of a day and a night");
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            ConfigCheck::Above(levels[i].dayTime, 0.0f, ConfigCheck::Item(list, i, "dayTime"));
+            ConfigCheck::Above(levels[i].nightTime, 0.0f, ConfigCheck::Item(list, i, "nightTime"));
+        }
+    }
 };
 
 } // namespace Ostrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/config/ConfigCheck.h"
 #include "platform/core/Asset.h"
 
 namespace Ostrel {
@@ -24,6 +25,15 @@ public:
     float startSwordDamage = 0.0f;
     float startAxeDamage = 0.0f;
     float startPickDamage = 0.0f;
+
+    void Validate() const
+    {
+        ConfigCheck::Above(startSpeed, 0.0f, "startSpeed");
+        ConfigCheck::AtLeast(startArmor, 0.0f, "startArmor");
+        ConfigCheck::Above(startSwordDamage, 0.0f, "startSwordDamage");
+        ConfigCheck::Above(startAxeDamage, 0.0f, "startAxeDamage");
+        ConfigCheck::Above(startPickDamage, 0.0f, "startPickDamage");
+    }
 };
 
 } // namespace Ostrel

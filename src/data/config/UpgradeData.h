@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/config/ConfigCheck.h"
 #include "platform/core/Asset.h"
 
 #include <vector>
@@ -49,6 +50,26 @@ public:
     std::vector<Weapon> sword;
     std::vector<Weapon> axe;
     std::vector<Weapon> pick;
+
+    void Validate() const
+    {
+        for (std::size_t i = 0; i < armor.size(); ++i) {
+            ConfigCheck::AtLeast(armor[i].health, 0.0f, ConfigCheck::Item("armor", i, "health"));
+            ConfigCheck::AtLeast(armor[i].cost, 0.0f, ConfigCheck::Item("armor", i, "cost"));
+        }
+        CheckWeapons(sword, "sword");
+        CheckWeapons(axe, "axe");
+        CheckWeapons(pick, "pick");
+    }
+
+private:
+    static void CheckWeapons(const std::vector<Weapon>& levels, const char* list)
+    {
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            ConfigCheck::Above(levels[i].damage, 0.0f, ConfigCheck::Item(list, i, "damage"));
+            ConfigCheck::AtLeast(levels[i].cost, 0.0f, ConfigCheck::Item(list, i, "cost"));
+        }
+    }
 };
 
 } // namespace Ostrel

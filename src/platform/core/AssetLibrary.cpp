@@ -82,6 +82,14 @@ Asset& AssetLibrary::Load(std::string_view path)
         } else {
             ReadFieldsFromJson(ref, *type, document, file, &resolver, {"type"});
         }
+        // Values that read well one by one but make no game together (a zero rate, an empty list).
+        if (type->validate) {
+            try {
+                type->validate(ref);
+            } catch (const DataError& error) {
+                throw DataError(file + ": " + error.what());
+            }
+        }
         ref.OnLoaded(assetRoot / key);
     } catch (...) {
         assets.erase(key);

@@ -114,6 +114,23 @@ void InputModule::HandleEvent(const SDL_Event& event)
     }
 }
 
+void InputModule::Apply(const DeviceInput& input)
+{
+    switch (input.kind) {
+    case DeviceInput::Kind::PointerDown: PointerDown(input.pointer, input.value); break;
+    case DeviceInput::Kind::PointerMove: PointerMove(input.pointer, input.value); break;
+    case DeviceInput::Kind::PointerUp: PointerUp(input.pointer, input.value); break;
+    case DeviceInput::Kind::KeyDown: KeyDown(input.key, input.scancode); break;
+    case DeviceInput::Kind::KeyUp: KeyUp(input.key, input.scancode); break;
+    case DeviceInput::Kind::GamepadStick: SetGamepadStick(input.controller, input.value); break;
+    case DeviceInput::Kind::ScriptedStick: SetScriptedStick(input.value); break;
+    case DeviceInput::Kind::ReleaseAll: ReleaseAll(); break;
+    case DeviceInput::Kind::GamepadButtonDown: GamepadButtonDown(input.button); break;
+    case DeviceInput::Kind::GamepadButtonUp: GamepadButtonUp(input.button); break;
+    case DeviceInput::Kind::FocusLost: FocusLost(); break;
+    }
+}
+
 bool InputModule::RouteToMenu(SDL_Keycode key)
 {
     FocusGroup* menu = scene().Module<UiSystem>().ActiveFocusGroup();
@@ -177,20 +194,26 @@ void InputModule::StickToMenu(std::int32_t controller, glm::vec2 stick)
 
 void InputModule::GamepadButtonDown(int button)
 {
+    Observe(DeviceInput::Kind::GamepadButtonDown, 0, glm::vec2(0.0f), SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0, button);
     if (RouteButtonToMenu(button)) return;
     buttonsPressedThisFrame.insert(button);
 }
 
-void InputModule::GamepadButtonUp(int) {}
+void InputModule::GamepadButtonUp(int button)
+{
+    Observe(DeviceInput::Kind::GamepadButtonUp, 0, glm::vec2(0.0f), SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0, button);
+}
 
 void InputModule::FocusLost()
 {
+    Observe(DeviceInput::Kind::FocusLost);
     ReleaseAll();
     focusLostThisFrame = true;
 }
 
 void InputModule::KeyDown(SDL_Keycode key, SDL_Scancode scancode)
 {
+    Observe(DeviceInput::Kind::KeyDown, 0, glm::vec2(0.0f), key, scancode);
     if (RouteToMenu(key)) return;
     if (heldKeys.insert(key).second) pressedThisFrame.insert(key);
     if (scancode != SDL_SCANCODE_UNKNOWN) heldScancodes.insert(scancode);
@@ -199,6 +222,7 @@ void InputModule::KeyDown(SDL_Keycode key, SDL_Scancode scancode)
 
 void InputModule::KeyUp(SDL_Keycode key, SDL_Scancode scancode)
 {
+    Observe(DeviceInput::Kind::KeyUp, 0, glm::vec2(0.0f), key, scancode);
     if (heldKeys.erase(key)) releasedThisFrame.insert(key);
     if (scancode != SDL_SCANCODE_UNKNOWN) heldScancodes.erase(scancode);
     PushDirections();
@@ -219,6 +243,7 @@ glm::vec2 InputModule::keyboardDirection() const
 
 void InputModule::SetGamepadStick(std::int32_t controller, glm::vec2 raw)
 {
+    Observe(DeviceInput::Kind::GamepadStick, 0, raw, SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, controller);
     sticks[controller] = ApplyRadialDeadZone(raw, GamepadDeadZone);
     StickToMenu(controller, sticks[controller]);
     PushDirections();
@@ -233,6 +258,7 @@ glm::vec2 InputModule::gamepadDirection() const
 
 void InputModule::SetScriptedStick(glm::vec2 direction)
 {
+    Observe(DeviceInput::Kind::ScriptedStick, 0, direction);
     scripted = direction;
     PushDirections();
 }
@@ -266,6 +292,7 @@ Component* InputModule::PickWorld(glm::vec2 pixel) const
 
 void InputModule::PointerDown(PointerId pointer, glm::vec2 pixel)
 {
+    Observe(DeviceInput::Kind::PointerDown, pointer, pixel);
     if (auto held = pointers.find(pointer); held != pointers.end()) Release(pointer, held->second.last, false);
     PointerState state;
     state.last = pixel;
@@ -291,6 +318,7 @@ void InputModule::PointerDown(PointerId pointer, glm::vec2 pixel)
 
 void InputModule::PointerMove(PointerId pointer, glm::vec2 pixel)
 {
+    Observe(DeviceInput::Kind::PointerMove, pointer, pixel);
     auto found = pointers.find(pointer);
     if (found == pointers.end()) return;
     found->second.last = pixel;
@@ -298,7 +326,11 @@ void InputModule::PointerMove(PointerId pointer, glm::vec2 pixel)
         if (Joystick* joystick = found->second.joystick.Get()) joystick->Drag(pointer, pixel);
 }
 
-void InputModule::PointerUp(PointerId pointer, glm::vec2 pixel) { Release(pointer, pixel, false); }
+void InputModule::PointerUp(PointerId pointer, glm::vec2 pixel)
+{
+    Observe(DeviceInput::Kind::PointerUp, pointer, pixel);
+    Release(pointer, pixel, false);
+}
 
 void InputModule::Release(PointerId pointer, glm::vec2 pixel, bool cancelled)
 {
@@ -325,6 +357,7 @@ void InputModule::Release(PointerId pointer, glm::vec2 pixel, bool cancelled)
 
 void InputModule::ReleaseAll()
 {
+    Observe(DeviceInput::Kind::ReleaseAll);
     while (!pointers.empty()) {
         auto first = pointers.begin();
         Release(first->first, first->second.last, true);

@@ -2,12 +2,14 @@
 
 #include "platform/core/Ref.h"
 #include "platform/core/SceneModule.h"
+#include "platform/input/DeviceInput.h"
 #include "platform/ui/UiSystem.h"
 
 #include <SDL2/SDL_keycode.h>
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -65,6 +67,10 @@ public:
     // Lets go of every key and pointer (the window lost focus): pressed 3D buttons get their
     // release, UI buttons do not click, joysticks come to rest.
     void ReleaseAll();
+
+    // Every device-level input, as it arrives (a recording of the game); Apply gives one back.
+    void SetDeviceObserver(std::function<void(const DeviceInput&)> observer) { deviceObserver = std::move(observer); }
+    void Apply(const DeviceInput& input);
 
     // Keys as game code asks for them; "Down"/"Up" hold for the frame in which it happened.
     bool GetKey(SDL_Keycode key) const { return heldKeys.contains(key); }
@@ -130,6 +136,13 @@ private:
     std::unique_ptr<PickRaycaster> physicsPicker;
     PickRaycaster* picker = nullptr;
     bool mouseHeld = false;
+    std::function<void(const DeviceInput&)> deviceObserver;
+
+    void Observe(DeviceInput::Kind kind, PointerId pointer = 0, glm::vec2 value = glm::vec2(0.0f), SDL_Keycode key = SDLK_UNKNOWN,
+                 SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN, std::int32_t controller = 0, int button = -1)
+    {
+        if (deviceObserver) deviceObserver(DeviceInput{kind, pointer, value, key, scancode, controller, button});
+    }
 };
 
 } // namespace Ostrel::Platform

@@ -179,4 +179,11 @@ InputTimeline InputTimeline::Parse(std::string_view text, const std::string& sou
     return timeline;
 }
 
+void InputTimeline::Append(InputEvent event)
+{
+    // Played in order of "at": an event never goes before one already in the list.
+    if (!list.empty()) event.at = std::max(event.at, list.back().at);
+    list.push_back(std::move(event));
+}
+
 } // namespace Ostrel::Platform

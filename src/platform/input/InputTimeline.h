@@ -47,6 +47,8 @@ public:
     static InputTimeline Parse(std::string_view json, const std::string& sourceName);
 
     const std::vector<InputEvent>& events() const { return list; }
+    // An event decided while the game runs (an autopilot); it goes after every event already there.
+    void Append(InputEvent event);
 
 private:
     std::vector<InputEvent> list;

@@ -34,6 +34,8 @@ public:
     explicit InputTimelinePlayer(InputTimeline timeline) : timeline(std::move(timeline)) {}
 
     void SetPlayerLocator(PlayerLocator locator) { locatePlayer = std::move(locator); }
+    // Adds an event to play at the next Update (or at its own time, if later).
+    void Push(InputEvent event) { timeline.Append(std::move(event)); }
 
     // Call once per frame before the frame runs, with the game time the frame starts at: plays the
     // events due by then, releases holds that have run out (never in the frame of their press),

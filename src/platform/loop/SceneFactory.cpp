@@ -12,8 +12,9 @@ namespace Ostrel::Platform {
 namespace {
 
 struct ProjectContent {
-    ProjectContent(const std::filesystem::path& root, const ProjectSettings& settings, const TypeRegistry& registry)
-        : assets(root, registry), templates(root / "templates", assets, settings, registry)
+    ProjectContent(const std::filesystem::path& root, const std::filesystem::path& templateRoot, const ProjectSettings& settings,
+                   const TypeRegistry& registry)
+        : assets(root, registry), templates(templateRoot, assets, settings, registry)
     {}
     AssetLibrary assets;
     TemplateLibrary templates;
@@ -24,7 +25,15 @@ struct ProjectContent {
 std::function<std::unique_ptr<Scene>(Engine&, int)> MakeSceneFactory(std::filesystem::path assetRoot, ProjectSettings settings,
                                                                       const TypeRegistry& registry)
 {
-    auto content = std::make_shared<ProjectContent>(assetRoot, settings, registry);
+    std::filesystem::path templateRoot = assetRoot / "templates";
+    return MakeSceneFactory(std::move(assetRoot), std::move(templateRoot), std::move(settings), registry);
+}
+
+std::function<std::unique_ptr<Scene>(Engine&, int)> MakeSceneFactory(std::filesystem::path assetRoot,
+                                                                      std::filesystem::path templateRoot,
+                                                                      ProjectSettings settings, const TypeRegistry& registry)
+{
+    auto content = std::make_shared<ProjectContent>(assetRoot, templateRoot, settings, registry);
     return [content, assetRoot = std::move(assetRoot), settings = std::move(settings), &registry](Engine& engine, int index) {
         if (index < 0 || static_cast<std::size_t>(index) >= settings.scenes.size()) {
             throw ArgumentError("no scene with build index " + std::to_string(index) + " (the project lists " +

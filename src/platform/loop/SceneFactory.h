@@ -18,5 +18,9 @@ class Scene;
 // (they are read-only). The new scene has its engine and build index before its objects wake.
 std::function<std::unique_ptr<Scene>(Engine&, int)> MakeSceneFactory(std::filesystem::path assetRoot, ProjectSettings settings,
                                                                       const TypeRegistry& registry = TypeRegistry::Global());
+// The same with templates from a folder of their own (fixture scenes over the game's templates).
+std::function<std::unique_ptr<Scene>(Engine&, int)> MakeSceneFactory(std::filesystem::path assetRoot,
+                                                                      std::filesystem::path templateRoot,
+                                                                      ProjectSettings settings, const TypeRegistry& registry);
 
 } // namespace Ostrel::Platform

@@ -1,0 +1,101 @@
+#include "autopilot/GameView.h"
+
+namespace Ostrel::Autopilot {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+glm::vec2 Ground(const Json& position)
+{
+    if (!position.is_array() || position.size() < 3) return glm::vec2(0.0f);
+    return {position[0].get<float>(), position[2].get<float>()};
+}
+
+float Number(const Json& object, const char* key, float fallback = 0.0f)
+{
+    const auto it = object.find(key);
+    return it != object.end() && it->is_number() ? it->get<float>() : fallback;
+}
+
+bool Flag(const Json& object, const char* key, bool fallback = false)
+{
+    const auto it = object.find(key);
+    return it != object.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+
+float Counter(const Json& record, const char* name)
+{
+    const auto it = record.find(name);
+    return it != record.end() && it->is_object() ? Number(*it, "count") : 0.0f;
+}
+
+int Level(const Json& record, const char* name)
+{
+    const auto it = record.find(name);
+    return it != record.end() && it->is_object() ? static_cast<int>(Number(*it, "level", -1.0f)) : -1;
+}
+
+void ReadObject(const Json& object, GameView& view)
+{
+    const std::string kind = object.value("kind", "");
+    const int id = static_cast<int>(Number(object, "id", -1.0f));
+    const glm::vec2 at = Ground(object.value("position", Json()));
+    if (kind == "resource") {
+        if (Flag(object, "active", true) && !Flag(object, "enemy")) view.nodes.push_back({id, object.value("type", ""), at});
+    } else if (kind == "fence" || kind == "tower") {
+        view.sites.push_back({id, kind == "tower", Flag(object, "builded"), Flag(object, "available"), at});
+    } else if (kind == "zone") {
+        view.zones.push_back({id, Flag(object, "unlocked"), at});
+    } else if (kind == "convertZone") {
+        view.exchanges.push_back({object.value("resource", ""), at});
+    } else if (kind == "upgradeZone") {
+        view.forge = at;
+    } else if (kind == "portal") {
+        view.portal = at;
+    } else if (kind == "enemy") {
+        view.enemies.push_back({id, at});
+    } else if (kind == "tutorArrow") {
+        view.tutorArrow = at;
+        view.tutorStep = static_cast<int>(Number(object, "step", -1.0f));
+    }
+}
+
+} // namespace
+
+GameView GameView::From(const nlohmann::ordered_json& dump)
+{
+    GameView view;
+    if (!dump.is_object()) return view;
+    if (const auto it = dump.find("state"); it != dump.end() && it->is_string()) view.state = it->get<std::string>();
+    if (const auto it = dump.find("player"); it != dump.end() && it->is_object()) {
+        view.hasPlayer = it->contains("position") && (*it)["position"].is_array();
+        view.player = Ground(it->value("position", Json()));
+        view.alive = Flag(*it, "alive", true);
+    }
+    if (const auto it = dump.find("record"); it != dump.end() && it->is_object()) {
+        const Json& record = *it;
+        view.wood = Counter(record, "woods");
+        view.stone = Counter(record, "stones");
+        view.gold = Counter(record, "gold");
+        view.armorLevel = Level(record, "armor");
+        view.swordLevel = Level(record, "sword");
+        view.axeLevel = Level(record, "axe");
+        view.pickLevel = Level(record, "pick");
+        const float maxHealth = Number(record, "playerMaxHealth", 0.0f);
+        const auto player = dump.find("player");
+        const float health = player != dump.end() && player->is_object() ? Number(*player, "health", maxHealth) : maxHealth;
+        if (maxHealth > 0.0f) view.health = health / maxHealth;
+        view.day = static_cast<int>(Number(record, "day", 0.0f));
+    }
+    if (const auto it = dump.find("clock"); it != dump.end() && it->is_object()) {
+        view.isDay = Flag(*it, "isDay", true);
+        view.day = static_cast<int>(Number(*it, "day", static_cast<float>(view.day)));
+    }
+    if (const auto it = dump.find("objects"); it != dump.end() && it->is_array())
+        for (const auto& object : *it)
+            if (object.is_object()) ReadObject(object, view);
+    return view;
+}
+
+} // namespace Ostrel::Autopilot

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <glm/glm.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Ostrel::Autopilot {
+
+// The game as the autopilot sees it: what the state dump exposes and a player could see on screen
+// (counters, where things stand, the clock), read into plain values. Positions are on the ground
+// plane (x, z). Anything the dump does not have stays empty, so the pilot plays the parts of the
+// game that are there.
+struct GameView {
+    struct Node {
+        int id = -1;
+        std::string type; // "wood" / "stone"
+        glm::vec2 position{0.0f};
+    };
+    struct Site {
+        int id = -1;
+        bool tower = false;
+        bool built = false;
+        bool available = false;
+        glm::vec2 position{0.0f};
+    };
+    struct Zone {
+        int id = -1;
+        bool unlocked = false;
+        glm::vec2 position{0.0f};
+    };
+    struct Exchange {
+        std::string resource; // what it takes: "wood" / "stone"
+        glm::vec2 position{0.0f};
+    };
+    struct Enemy {
+        int id = -1;
+        glm::vec2 position{0.0f};
+    };
+
+    std::string state; // the game state's name: "Game", "Finish"...
+    glm::vec2 player{0.0f};
+    bool hasPlayer = false;
+    bool alive = true;
+    float health = 1.0f; // share of the maximum, 0..1 (1 when the dump has none)
+    float wood = 0.0f, stone = 0.0f, gold = 0.0f;
+    int day = 0;
+    bool isDay = true;
+    int armorLevel = -1, swordLevel = -1, axeLevel = -1, pickLevel = -1;
+
+    std::vector<Node> nodes; // standing, ordinary (not enemy) nodes
+    std::vector<Site> sites;
+    std::vector<Zone> zones;
+    std::vector<Exchange> exchanges;
+    std::optional<glm::vec2> forge;
+    std::optional<glm::vec2> portal;
+    std::vector<Enemy> enemies;
+    std::optional<glm::vec2> tutorArrow;
+    int tutorStep = -1;
+
+    static GameView From(const nlohmann::ordered_json& dump);
+};
+
+} // namespace Ostrel::Autopilot

@@ -1,0 +1,428 @@
+#include "autopilot/Pilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+namespace Ostrel::Autopilot {
+
+namespace {
+
+using Platform::InputEvent;
+
+// What the pilot carries to a site before it goes: enough for a few trips, not a whole day's work.
+constexpr float FenceLoad = 15.0f;
+constexpr float TowerWood = 10.0f, TowerStone = 10.0f, TowerGold = 5.0f;
+// Conversion keeps a reserve for the next site and needs enough to make an offer worth it.
+constexpr float ConvertFrom = 30.0f, ConvertReserve = 12.0f;
+constexpr float UpgradeGold = 15.0f;
+constexpr float ChaseRange = 15.0f;
+constexpr float HurtShare = 0.35f, HealedShare = 0.8f;
+constexpr float GatherStandOff = 1.3f; // metres short of a node's centre: the tool reaches it
+constexpr float Arrived = 0.8f;
+constexpr double GiveUpWalking = 40.0;
+constexpr double GiveUpGathering = 30.0;
+constexpr double SiteStopsTaking = 3.0;
+
+float Distance(glm::vec2 a, glm::vec2 b) { return glm::length(a - b); }
+
+InputEvent Walk(double now, glm::vec2 target)
+{
+    InputEvent event;
+    event.at = now;
+    event.kind = InputEvent::Kind::WalkTo;
+    event.vector = target;
+    return event;
+}
+
+InputEvent Stick(double now, glm::vec2 direction)
+{
+    InputEvent event;
+    event.at = now;
+    event.kind = InputEvent::Kind::Joystick;
+    event.vector = direction;
+    return event;
+}
+
+InputEvent Press(double now, const std::string& button, int variant)
+{
+    InputEvent event;
+    event.at = now;
+    event.kind = InputEvent::Kind::WorldButton;
+    event.name = button;
+    event.variant = variant;
+    event.hold = 0.1f;
+    return event;
+}
+
+float Held(const GameView& view, const std::string& resource)
+{
+    if (resource == "wood") return view.wood;
+    if (resource == "stone") return view.stone;
+    return view.gold;
+}
+
+std::string NodeKey(const std::string& type, int id) { return "node:" + type + ":" + std::to_string(id); }
+
+std::string Name(bool tower) { return tower ? "tower" : "fence"; }
+
+std::string SiteKey(const GameView::Site& site) { return "site:" + Name(site.tower) + ":" + std::to_string(site.id); }
+
+} // namespace
+
+std::vector<InputEvent> Pilot::Decide(const GameView& view, double now)
+{
+    std::vector<InputEvent> out;
+    if (view.state == "Finish") {
+        if (!reachedFinish && walkingTo) out.push_back(Stick(now, glm::vec2(0.0f)));
+        reachedFinish = true;
+        walkingTo.reset();
+        what = "at the finish";
+        return out;
+    }
+    if (!view.alive) {
+        if (wasAlive) ++deathCount;
+        wasAlive = false;
+        goal = {};
+        walkingTo.reset();
+        what = "waiting to come back";
+        return out;
+    }
+    wasAlive = true;
+    if (!view.hasPlayer) return out;
+
+    if (std::optional<Goal> night = NightGoal(view, now)) {
+        if (night->task != goal.task || night->id != goal.id) goal = *night;
+        else goal.target = night->target;
+    } else if (goal.task == Task::Fight) {
+        goal = {};
+    }
+    if (goal.task == Task::None || Done(goal, view, now)) goal = Choose(view, now);
+    Act(view, now, out);
+    return out;
+}
+
+std::optional<Pilot::Goal> Pilot::NightGoal(const GameView& view, double now) const
+{
+    if (view.isDay || view.enemies.empty()) return std::nullopt;
+    if (view.health < HurtShare || (goal.task == Task::Retreat && view.health < HealedShare)) {
+        const GameView::Site* shelter = nullptr;
+        for (const auto& site : view.sites)
+            if (site.tower && site.built && (!shelter || Distance(site.position, view.player) < Distance(shelter->position, view.player)))
+                shelter = &site;
+        if (shelter) return Goal{Task::Retreat, shelter->id, {}, shelter->position, now, now};
+    }
+    const GameView::Enemy* nearest = nullptr;
+    for (const auto& enemy : view.enemies)
+        if (!nearest || Distance(enemy.position, view.player) < Distance(nearest->position, view.player)) nearest = &enemy;
+    if (nearest && Distance(nearest->position, view.player) <= ChaseRange)
+        return Goal{Task::Fight, nearest->id, {}, nearest->position, now, now};
+    return std::nullopt;
+}
+
+Pilot::Goal Pilot::Choose(const GameView& view, double now)
+{
+    loadWhenArrived = -1.0f;
+    pressesThisVisit = 0;
+    stuckCount = 0;
+    if (std::optional<Goal> tutorial = TutorialGoal(view, now)) return *tutorial;
+
+    const bool zonesOpen = !view.zones.empty() && std::all_of(view.zones.begin(), view.zones.end(), [](const auto& z) { return z.unlocked; });
+    const bool nothingToBuild = !view.sites.empty() && std::none_of(view.sites.begin(), view.sites.end(),
+                                                                     [](const auto& s) { return s.available && !s.built; });
+    if (view.portal && (zonesOpen || nothingToBuild)) return Goal{Task::Portal, -1, {}, *view.portal, now, now};
+
+    if (std::optional<Goal> build = BuildGoal(view, now)) return *build;
+    if (std::optional<Goal> upgrade = UpgradeGoal(view, now)) return *upgrade;
+    // Nothing to build or buy yet: stock up on whichever is scarcer.
+    const std::string scarce = view.wood <= view.stone ? "wood" : "stone";
+    for (const std::string& type : {scarce, std::string(scarce == "wood" ? "stone" : "wood")})
+        if (std::optional<Goal> gather = GatherGoal(type, view, now)) {
+            what = "gather " + type + " at node " + std::to_string(gather->id);
+            return *gather;
+        }
+    return Goal{Task::None, -1, {}, view.player, now, now};
+}
+
+std::optional<Pilot::Goal> Pilot::TutorialGoal(const GameView& view, double now)
+{
+    if (!view.tutorArrow) return std::nullopt;
+    const glm::vec2 arrow = *view.tutorArrow;
+    // The arrow stands over a node to mine or a site to build, whichever it is nearest to.
+    const GameView::Node* node = nullptr;
+    for (const auto& n : view.nodes)
+        if (!node || Distance(n.position, arrow) < Distance(node->position, arrow)) node = &n;
+    const GameView::Site* site = nullptr;
+    for (const auto& s : view.sites)
+        if (!s.built && (!site || Distance(s.position, arrow) < Distance(site->position, arrow))) site = &s;
+    const float toNode = node ? Distance(node->position, arrow) : std::numeric_limits<float>::max();
+    const float toSite = site ? Distance(site->position, arrow) : std::numeric_limits<float>::max();
+    if (node && toNode <= toSite) {
+        Goal g{Task::Gather, node->id, node->type, node->position, now, now};
+        const glm::vec2 away = view.player - node->position;
+        if (glm::length(away) > 1e-3f) g.target = node->position + glm::normalize(away) * GatherStandOff;
+        what = "tutorial: mine " + node->type + " at node " + std::to_string(node->id);
+        return g;
+    }
+    if (!site) return std::nullopt;
+    // The tutorial's site is built like any other; BuildGoal looks at that one first.
+    const std::string key = SiteKey(*site);
+    blockedUntil.erase(key);
+    if (std::optional<Goal> build = BuildGoal(view, now)) return build;
+    return std::nullopt;
+}
+
+std::optional<Pilot::Goal> Pilot::BuildGoal(const GameView& view, double now)
+{
+    std::vector<const GameView::Site*> open;
+    for (const auto& site : view.sites)
+        if (site.available && !site.built && !Blocked(SiteKey(site), now)) open.push_back(&site);
+    if (open.empty()) return std::nullopt;
+    const glm::vec2 from = view.tutorArrow.value_or(view.player);
+    std::stable_sort(open.begin(), open.end(), [&](const auto* a, const auto* b) {
+        if (!view.tutorArrow && a->tower != b->tower) return a->tower; // towers open the next sites
+        return Distance(a->position, from) < Distance(b->position, from);
+    });
+    for (const GameView::Site* site : open) {
+        const std::string label = Name(site->tower) + " " + std::to_string(site->id);
+        if (!site->tower) {
+            if (view.wood >= FenceLoad) {
+                what = "build " + label;
+                return Goal{Task::Build, site->id, Name(site->tower), site->position, now, now};
+            }
+            if (std::optional<Goal> gather = GatherGoal("wood", view, now)) {
+                what = "gather wood for " + label;
+                return gather;
+            }
+            continue;
+        }
+        if (view.wood >= TowerWood && view.stone >= TowerStone && view.gold >= TowerGold) {
+            what = "build " + label;
+            return Goal{Task::Build, site->id, Name(site->tower), site->position, now, now};
+        }
+        if (view.wood < TowerWood)
+            if (std::optional<Goal> gather = GatherGoal("wood", view, now)) {
+                what = "gather wood for " + label;
+                return gather;
+            }
+        if (view.stone < TowerStone)
+            if (std::optional<Goal> gather = GatherGoal("stone", view, now)) {
+                what = "gather stone for " + label;
+                return gather;
+            }
+        const std::string spare = view.wood >= view.stone ? "wood" : "stone";
+        const std::string other = spare == "wood" ? "stone" : "wood";
+        for (const std::string& resource : {spare, other}) {
+            if (Blocked("convert:" + resource, now)) continue;
+            Goal g = ConvertOrGather(resource, "gold", view, now);
+            if (g.task != Task::None) {
+                what = (g.task == Task::Convert ? "convert " : "gather ") + resource + " for the gold of " + label;
+                return g;
+            }
+        }
+        // No way to its gold today: the fences may open the way.
+        Block(SiteKey(*site), now, 120.0);
+    }
+    return std::nullopt;
+}
+
+Pilot::Goal Pilot::ConvertOrGather(const std::string& spare, const std::string&, const GameView& view, double now) const
+{
+    for (const auto& exchange : view.exchanges)
+        if (exchange.resource == spare) {
+            if (Held(view, spare) >= ConvertFrom) return Goal{Task::Convert, -1, spare, exchange.position, now, now};
+            if (std::optional<Goal> gather = GatherGoal(spare, view, now)) return *gather;
+        }
+    return Goal{};
+}
+
+std::optional<Pilot::Goal> Pilot::UpgradeGoal(const GameView& view, double now)
+{
+    if (!view.forge || view.gold < UpgradeGold || Blocked("forge", now)) return std::nullopt;
+    what = "buy upgrades";
+    return Goal{Task::Upgrade, -1, {}, *view.forge, now, now};
+}
+
+std::optional<Pilot::Goal> Pilot::GatherGoal(const std::string& type, const GameView& view, double now,
+                                             std::optional<glm::vec2> near) const
+{
+    const glm::vec2 from = near.value_or(view.player);
+    const GameView::Node* best = nullptr;
+    for (const auto& node : view.nodes) {
+        if (node.type != type || Blocked(NodeKey(type, node.id), now)) continue;
+        if (!best || Distance(node.position, from) < Distance(best->position, from)) best = &node;
+    }
+    if (!best) return std::nullopt;
+    Goal g{Task::Gather, best->id, type, best->position, now, now};
+    const glm::vec2 away = view.player - best->position;
+    if (glm::length(away) > 1e-3f) g.target = best->position + glm::normalize(away) * GatherStandOff;
+    return g;
+}
+
+bool Pilot::Done(const Goal& g, const GameView& view, double now)
+{
+    const bool there = Distance(view.player, g.target) <= Arrived + 0.7f;
+    if (!there && now - g.since > GiveUpWalking && g.task != Task::Fight) {
+        // Out of reach from here (a fence, a closed zone): try something else for a while.
+        Block(g.task == Task::Build ? ("site:" + g.resource + ":" + std::to_string(g.id)) : g.task == Task::Gather ? NodeKey(g.resource, g.id) : "forge", now, 90.0);
+        if (g.task == Task::Convert) Block("convert:" + g.resource, now, 90.0);
+        return true;
+    }
+    switch (g.task) {
+    case Task::None: return true;
+    case Task::Gather: {
+        // Node ids count per resource type.
+        const bool standing = std::any_of(view.nodes.begin(), view.nodes.end(),
+                                          [&](const auto& n) { return n.id == g.id && n.type == g.resource; });
+        if (!standing) return true;
+        if (now - g.since > GiveUpWalking + GiveUpGathering) {
+            Block(NodeKey(g.resource, g.id), now, 120.0);
+            return true;
+        }
+        return false;
+    }
+    case Task::Build: {
+        // Fences and towers count their ids apart.
+        const auto site = std::find_if(view.sites.begin(), view.sites.end(),
+                                       [&](const auto& s) { return s.id == g.id && Name(s.tower) == g.resource; });
+        if (site == view.sites.end() || site->built) return true;
+        if (!there) return false;
+        const float load = view.wood + view.stone + view.gold;
+        if (loadWhenArrived < 0.0f || load < loadWhenArrived) {
+            loadWhenArrived = load;
+            goal.lastProgress = now;
+        }
+        return now - goal.lastProgress > SiteStopsTaking;
+    }
+    case Task::Convert:
+        if (pressesThisVisit >= 3 || (there && Held(view, g.resource) < ConvertReserve)) {
+            if (view.gold < TowerGold) Block("convert:" + g.resource, now, 60.0);
+            return true;
+        }
+        return false;
+    case Task::Upgrade:
+        if (pressesThisVisit >= 4) {
+            Block("forge", now, 90.0);
+            return true;
+        }
+        return false;
+    case Task::Fight: return std::none_of(view.enemies.begin(), view.enemies.end(), [&](const auto& e) { return e.id == g.id; });
+    case Task::Retreat: return view.health >= HealedShare || view.isDay;
+    case Task::Portal: return false;
+    }
+    return true;
+}
+
+void Pilot::Act(const GameView& view, double now, std::vector<InputEvent>& out)
+{
+    if (goal.task == Task::None) {
+        if (walkingTo) out.push_back(Stick(now, glm::vec2(0.0f)));
+        walkingTo.reset();
+        what = "nothing to do";
+        return;
+    }
+    switch (goal.task) {
+    case Task::Convert: what = "convert " + goal.resource + " into gold"; break;
+    case Task::Fight: what = "fight enemy " + std::to_string(goal.id); break;
+    case Task::Retreat: what = "fall back to tower " + std::to_string(goal.id); break;
+    case Task::Portal: what = "walk into the portal"; break;
+    default: break;
+    }
+    const float away = Distance(view.player, goal.target);
+    if (away > Arrived) {
+        // Walked into something: step aside for a moment, to alternating sides, then go on.
+        if (now < sidestepUntil) return;
+        if (now - checkpointAt > 1.5) {
+            if (walkingTo && Distance(view.player, checkpoint) < 0.25f) {
+                if (++stuckCount > 3) {
+                    GiveUp(view, now);
+                    return;
+                }
+                const glm::vec2 ahead = glm::normalize(goal.target - view.player);
+                const glm::vec2 side = (sidesteps++ % 2 == 0 ? 1.0f : -1.0f) * glm::vec2(-ahead.y, ahead.x);
+                out.push_back(Stick(now, glm::normalize(side * 0.8f - ahead * 0.2f)));
+                walkingTo.reset();
+                sidestepUntil = now + 0.8;
+                checkpointAt = now + 0.8;
+                checkpoint = view.player;
+                return;
+            }
+            checkpoint = view.player;
+            checkpointAt = now;
+        }
+        WalkTo(goal.target, now, out);
+        return;
+    }
+    if (walkingTo) {
+        out.push_back(Stick(now, glm::vec2(0.0f)));
+        walkingTo.reset();
+    }
+    if (now - lastPress < 1.0) return;
+    if (goal.task == Task::Convert) {
+        out.push_back(Press(now, goal.resource == "wood" ? "convertWoodToGold" : "convertStonesToGold", 2));
+        lastPress = now;
+        ++pressesThisVisit;
+    } else if (goal.task == Task::Upgrade) {
+        static const char* const buttons[] = {"upgradeSword", "upgradeAxe", "upgradePick", "upgradeArmor"};
+        out.push_back(Press(now, buttons[pressesThisVisit % 4], 1));
+        lastPress = now;
+        ++pressesThisVisit;
+    }
+}
+
+void Pilot::WalkTo(glm::vec2 target, double now, std::vector<InputEvent>& out)
+{
+    // A moving target (an enemy) is followed once it has moved a little, not every decision.
+    if (walkingTo && Distance(*walkingTo, target) < 0.5f) return;
+    walkingTo = target;
+    out.push_back(Walk(now, target));
+}
+
+void Pilot::GiveUp(const GameView& view, double now)
+{
+    // Walled off (a closed zone, a fence): whatever stands near the target is likely behind the
+    // same wall, so nodes around it are left alone for a while too.
+    constexpr double Wait = 120.0;
+    constexpr float Around = 8.0f;
+    if (goal.task == Task::Gather)
+        for (const auto& node : view.nodes)
+            if (Distance(node.position, goal.target) <= Around) Block(NodeKey(node.type, node.id), now, Wait);
+    if (goal.task == Task::Build) Block("site:" + goal.resource + ":" + std::to_string(goal.id), now, Wait);
+    if (goal.task == Task::Convert) Block("convert:" + goal.resource, now, Wait);
+    if (goal.task == Task::Upgrade) Block("forge", now, Wait);
+    goal = {};
+    walkingTo.reset();
+    what = "stuck; trying something else";
+}
+
+bool Pilot::Blocked(const std::string& key, double now) const
+{
+    const auto it = blockedUntil.find(key);
+    return it != blockedUntil.end() && now < it->second;
+}
+
+std::optional<std::string> Pilot::DayLine(const GameView& view)
+{
+    if (view.day == lastDay) return std::nullopt;
+    lastDay = view.day;
+    return "day " + std::to_string(view.day) + ": " + Summary(view);
+}
+
+std::string Pilot::Summary(const GameView& view) const
+{
+    int towers = 0, towersBuilt = 0, fences = 0, fencesBuilt = 0, zonesOpen = 0;
+    for (const auto& site : view.sites) {
+        (site.tower ? towers : fences) += 1;
+        if (site.built) (site.tower ? towersBuilt : fencesBuilt) += 1;
+    }
+    for (const auto& zone : view.zones) zonesOpen += zone.unlocked ? 1 : 0;
+    std::ostringstream line;
+    line << "wood " << view.wood << ", stone " << view.stone << ", gold " << view.gold << "; towers " << towersBuilt << "/"
+         << towers << ", fences " << fencesBuilt << "/" << fences << ", zones " << zonesOpen << "/" << view.zones.size()
+         << "; armor " << view.armorLevel << ", sword " << view.swordLevel << ", axe " << view.axeLevel << ", pick "
+         << view.pickLevel << "; deaths " << deathCount << "; " << what;
+    return line.str();
+}
+
+} // namespace Ostrel::Autopilot

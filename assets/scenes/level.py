@@ -12,11 +12,10 @@ its table and fails if an older entry changed position (see KEY_ORDER_CHECK).
 import json
 import math
 import random
-import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-import menus  # noqa: E402  (a sibling script: the pause, settings and sound systems)
+import menus  # the pause, settings and sound systems
+import night
 
 ASSETS = Path(__file__).resolve().parent.parent
 TEMPLATES = ASSETS / "templates"
@@ -43,7 +42,7 @@ STONE_LIGHT = [0.66, 0.65, 0.63]
 GOLD = [1.00, 0.82, 0.22]
 PINE = [[0.22, 0.56, 0.30], [0.27, 0.63, 0.32], [0.33, 0.70, 0.34], [0.42, 0.78, 0.38]]
 LEAVES = [[0.44, 0.74, 0.26], [0.52, 0.80, 0.30], [0.60, 0.86, 0.34], [0.68, 0.90, 0.40]]
-ZONE_COLOURS = [[0.95, 0.45, 0.35, 0.30], [0.60, 0.40, 0.95, 0.30], [0.30, 0.70, 0.95, 0.30]]
+ZONE_COLOURS = [[1.0, 0.62, 0.52, 0.75], [0.78, 0.66, 1.0, 0.75], [0.58, 0.84, 1.0, 0.75]]
 
 
 def rgba(colour, alpha=1.0):
@@ -110,16 +109,33 @@ def box_collider(size, center=(0, 0, 0), trigger=False, enabled=True):
     return c
 
 
-def burst(colour, size=0.18, count=10, speed=3.0, gravity=1.0, lifetime=0.6, spread=70, mesh="box", unlit=False):
-    return {"type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.3, "rate": 0,
-            "burst": count, "lifetime": lifetime, "speed": speed, "spread": spread, "gravity": gravity,
-            "startSize": size, "endSize": 0.02, "startColor": rgba(colour), "mesh": mesh, "unlit": unlit}
+def burst(colour, size=0.18, count=10, speed=3.0, gravity=1.0, lifetime=0.6, spread=70, mesh="box", unlit=False,
+          toward_camera=0.0, camera_offset=0.0):
+    b = {"type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.3, "rate": 0,
+         "burst": count, "lifetime": lifetime, "speed": speed, "spread": spread, "gravity": gravity,
+         "startSize": size, "endSize": 0.02, "startColor": rgba(colour), "mesh": mesh, "unlit": unlit}
+    if toward_camera or camera_offset:
+        b["towardCamera"] = toward_camera
+        b["cameraOffset"] = camera_offset
+    return b
+
+
+def hit_burst(colour, canopy_radius, gravity=1.2):
+    """Chips of a hit node: big enough to read, born on the node's camera side and flying at it."""
+    return burst(colour, 0.34, 14, 4.2, gravity, 0.75, 55, toward_camera=0.55, camera_offset=canopy_radius)
+
+
+# World labels keep one pixel size at any distance and screen shape: LABEL_UNITS canvas units
+# span the screen's short side, which puts a 52-unit number at the HUD counters' size.
+LABEL_UNITS = 1400
+TEXT_OUTLINE = [0.08, 0.09, 0.12, 0.9]
 
 
 def world_label(name, position, holders, scale=0.01, active=True, size=(260, 100)):
     """A world-space canvas facing the camera; `holders` are its UI children."""
     return obj(name, position=position, scale=scale, active=active,
-               components=[{"type": "Canvas", "renderMode": "worldSpace", "faceCamera": True},
+               components=[{"type": "Canvas", "renderMode": "worldSpace", "faceCamera": True,
+                            "constantScreenSize": True, "fullScale": scale, "referenceHeight": LABEL_UNITS},
                            {"type": "UiRect", "size": list(size)}],
                children=holders)
 
@@ -131,7 +147,8 @@ def ui(name, size, position=(0, 0), components=(), children=None, anchor=(0.5, 0
 
 
 def text(content, size=56, colour=(1, 1, 1), alignment="middleCenter"):
-    return {"type": "Text", "text": content, "fontSize": size, "color": rgba(colour), "alignment": alignment}
+    return {"type": "Text", "text": content, "fontSize": size, "color": rgba(colour), "alignment": alignment,
+            "outlineColor": TEXT_OUTLINE, "outlineWidth": round(size * 0.06, 1)}
 
 
 def image(colour):
@@ -161,6 +178,11 @@ def unit_box_mesh():
 # Templates of the level
 
 
+def occluder_fade(radius, bottom, height):
+    """Fades the node while it stands between the camera and the character."""
+    return {"type": "OccluderFade", "radius": radius, "bottom": bottom, "height": height}
+
+
 def count_label(height):
     # The resource team's label: a world-space canvas with its Text child.
     return {"instance": "labels/Count Label", "name": "Count Label", "active": False,
@@ -177,10 +199,11 @@ def tree_pine():
          "countIndiactorText": "./Count Label/Text", "resourceCountIndicator": "./Count Label"},
         {"type": "AttackableComponent", "attackType": "axe"},
         {"type": "CapsuleCollider", "center": [0, 1.5, 0], "radius": 0.6, "height": 3.0},
+        occluder_fade(1.35, 1.1, 3.6),
     ], children=[
         shape("Trunk", "cylinder", TRUNK, [0, 0.75, 0], [0.42, 0.75, 0.42]),
         obj("Canopy", children=layers),
-        obj("Hit Effect", position=[0, 2.4, 0], components=[burst(PINE[2], 0.2, 12)]),
+        obj("Hit Effect", position=[0, 2.4, 0], components=[hit_burst(PINE[2], 1.5)]),
         count_label(5.3),
     ])
 
@@ -199,11 +222,12 @@ def tree_round():
          "countIndiactorText": "./Count Label/Text", "resourceCountIndicator": "./Count Label"},
         {"type": "AttackableComponent", "attackType": "axe"},
         {"type": "CapsuleCollider", "center": [0, 1.5, 0], "radius": 0.6, "height": 3.0},
+        occluder_fade(1.3, 1.35, 3.0),
     ], children=[
         shape("Trunk", "cylinder", TRUNK, [0, 0.8, 0], [0.4, 0.8, 0.4]),
         shape("Branch", "cylinder", TRUNK, [0.3, 1.7, 0], [0.16, 0.45, 0.16], rotation=[0, 0, -35]),
         obj("Canopy", children=parts),
-        obj("Hit Effect", position=[0, 2.4, 0], components=[burst(LEAVES[1], 0.2, 12)]),
+        obj("Hit Effect", position=[0, 2.4, 0], components=[hit_burst(LEAVES[1], 1.5)]),
         count_label(5.0),
     ])
 
@@ -220,10 +244,11 @@ def rock():
          "countIndiactorText": "./Count Label/Text", "resourceCountIndicator": "./Count Label"},
         {"type": "AttackableComponent", "attackType": "pick"},
         {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 1.05, "height": 2.4},
+        occluder_fade(1.15, 0.0, 1.9),
     ], children=[
         shape("Base", "sphere", STONE_DARK, [0, 0.3, 0], [2.3, 0.8, 2.0], rotation=[0, 10, 0]),
         obj("Chunks", children=chunks),
-        obj("Hit Effect", position=[0, 1.2, 0], components=[burst(STONE_LIGHT, 0.16, 12, gravity=1.4)]),
+        obj("Hit Effect", position=[0, 1.2, 0], components=[hit_burst(STONE_LIGHT, 1.3, 1.5)]),
         count_label(3.4),
     ])
 
@@ -241,10 +266,11 @@ def rock_pile():
          "countIndiactorText": "./Count Label/Text", "resourceCountIndicator": "./Count Label"},
         {"type": "AttackableComponent", "attackType": "pick"},
         {"type": "CapsuleCollider", "center": [0, 0.8, 0], "radius": 1.1, "height": 2.2},
+        occluder_fade(1.2, 0.0, 1.6),
     ], children=[
         shape("Base", "sphere", STONE, [0, 0.2, 0], [2.4, 0.6, 2.2]),
         obj("Chunks", children=chunks),
-        obj("Hit Effect", position=[0, 1.1, 0], components=[burst(STONE_LIGHT, 0.16, 12, gravity=1.4)]),
+        obj("Hit Effect", position=[0, 1.1, 0], components=[hit_burst(STONE_LIGHT, 1.3, 1.5)]),
         count_label(3.2),
     ])
 
@@ -349,22 +375,78 @@ def tower():
     ])
 
 
+def fog_wall_mesh():
+    """The four sides of the unit box, outward faces only, thick at the ground and clear at the top:
+    a haze along the zone's edge that leaves the colours of what stands inside alone."""
+    rows = [(-0.5, 1.0), (-0.3, 0.55), (0.0, 0.18), (0.5, 0.0)]
+    corners = [(-0.5, -0.5), (0.5, -0.5), (0.5, 0.5), (-0.5, 0.5)]
+    vertices, colours, triangles = [], [], []
+    for side in range(4):
+        (x0, z0), (x1, z1) = corners[side], corners[(side + 1) % 4]
+        out = ((z1 - z0), 0, -(x1 - x0))  # the side's outward normal, for a square walked this way
+        first = len(vertices)
+        for y, a in rows:
+            for x, z in ((x0, z0), (x1, z1)):
+                vertices.append([x, y, z])
+                colours.append([1, 1, 1, a])
+        for r in range(len(rows) - 1):
+            a, b, c, d = first + 2 * r, first + 2 * r + 1, first + 2 * r + 2, first + 2 * r + 3
+            triangles.append(oriented((a, b, d), vertices, out))
+            triangles.append(oriented((a, d, c), vertices, out))
+    return {"vertices": vertices, "colors": colours, "triangles": triangles, "smooth": True}
+
+
+def write_zone_meshes():
+    write(MESHES / "fog_wall.json", fog_wall_mesh())
+
+
 def lock_zone():
     vertices, triangles = unit_box_mesh()
     return obj("LockZone", layer="Obstacle", components=[
         {"type": "LockZoneComponent", "id": 0, "showTime": 10},
-        renderer("box", ZONE_COLOURS[0], flat=True, shadows=False, receive=False),
+        renderer("meshes/fog_wall.json", ZONE_COLOURS[0], flat=False, shadows=False, receive=False, unlit=True),
         {"type": "MeshCollider", "vertices": vertices, "triangles": triangles},
     ])
 
 
+def zone_pad(colour, width, depth):
+    """A zone's floor marker: a round pad with a darker rim, flat on the ground (no ice-white slab)."""
+    rim = [round(c * 0.72, 3) for c in colour[:3]]
+    return obj("Pad", position=[0, 0.05, 0], scale=[width, 1, depth], components=[
+        renderer("meshes/disc.json", colour, flat=False, shadows=False)], children=[
+        shape("Rim", "meshes/disc.json", rim, [0, -0.006, 0], [1.08, 1, 1.08], flat=False, shadows=False),
+    ])
+
+
+def icon_parts(kind):
+    """Small models of each upgrade's equipment, standing on the button's face (x right, y up)."""
+    steel, dark, grip, gold = [0.82, 0.85, 0.9], [0.35, 0.36, 0.4], [0.55, 0.36, 0.2], GOLD
+    if kind == "sword":
+        return [shape("Blade", "box", steel, [0, 0.12, 0], [0.1, 0.5, 0.05], unlit=False),
+                shape("Guard", "box", gold, [0, -0.14, 0], [0.3, 0.06, 0.07]),
+                shape("Grip", "box", grip, [0, -0.25, 0], [0.07, 0.16, 0.07])]
+    if kind == "axe":
+        return [shape("Handle", "box", grip, [0, -0.04, 0], [0.07, 0.58, 0.06], rotation=[0, 0, -18]),
+                shape("Head", "box", steel, [0.1, 0.17, 0], [0.22, 0.18, 0.05], rotation=[0, 0, -18]),
+                shape("Edge", "box", [0.95, 0.96, 1.0], [0.2, 0.14, 0], [0.05, 0.22, 0.055], rotation=[0, 0, -18])]
+    if kind == "pick":
+        return [shape("Handle", "box", grip, [0, -0.06, 0], [0.07, 0.56, 0.06]),
+                shape("Head Left", "box", dark, [-0.12, 0.2, 0], [0.26, 0.07, 0.06], rotation=[0, 0, -14]),
+                shape("Head Right", "box", dark, [0.12, 0.2, 0], [0.26, 0.07, 0.06], rotation=[0, 0, 14])]
+    return [shape("Chest", "box", [0.5, 0.6, 0.85], [0, 0, 0], [0.36, 0.38, 0.06]),
+            shape("Shoulder Left", "box", [0.4, 0.48, 0.72], [-0.2, 0.16, 0], [0.14, 0.1, 0.07]),
+            shape("Shoulder Right", "box", [0.4, 0.48, 0.72], [0.2, 0.16, 0], [0.14, 0.1, 0.07]),
+            shape("Buckle", "box", gold, [0, -0.08, 0], [0.1, 0.06, 0.07])]
+
+
 def offer_button(name, button_type, convert_type, x, colour):
-    label = world_label("Label", [0, 1.15, 0], [ui("Holder", (300, 90), children=[
-        ui("Backing", (300, 90), components=[image([0.1, 0.12, 0.16, 0.65])]),
-        ui("In", (120, 80), (-80, 0), components=[text("0", 50)]),
-        ui("Arrow", (60, 80), (0, 0), components=[text(">", 50, GOLD)]),
-        ui("To", (120, 80), (80, 0), components=[text("0", 50, GOLD)]),
-    ])], scale=0.0055, size=(300, 90))
+    # Narrower than the 2.2 m between the two offers at the camera's distance, so they never touch.
+    label = world_label("Label", [0, 0.85, -0.1], [ui("Holder", (150, 52), children=[
+        ui("Backing", (150, 52), components=[image([0.1, 0.12, 0.16, 0.8])]),
+        ui("In", (60, 50), (-44, 0), components=[text("0", 36)]),
+        ui("Arrow", (30, 50), (0, 0), components=[text(">", 36, GOLD)]),
+        ui("To", (60, 50), (44, 0), components=[text("0", 36, GOLD)]),
+    ])], scale=0.01, size=(150, 52))
     return obj(name, layer="Button", position=[x, 0.9, 2.1], components=[
         {"type": "WorldSpaceButtonComponent", "buttonType": button_type, "convertType": convert_type},
         box_collider([1.3, 1.0, 0.6], trigger=True),
@@ -376,7 +458,9 @@ def offer_button(name, button_type, convert_type, x, colour):
 
 
 def convert_zone():
-    cloud = obj("Cloud", position=[0, 4.2, 0], children=[
+    # High behind the stall: seen from the camera it floats over the roof, clear of the offers'
+    # labels and of the way in.
+    cloud = obj("Cloud", position=[0, 5.4, 4.8], children=[
         shape("Puff 0", "sphere", [1, 1, 1], [0, 0, 0], [1.4, 0.9, 1.0], shadows=False),
         shape("Puff 1", "sphere", [1, 1, 1], [-0.6, -0.1, 0], [0.9, 0.7, 0.8], shadows=False),
         shape("Puff 2", "sphere", [1, 1, 1], [0.6, -0.1, 0], [1.0, 0.75, 0.8], shadows=False),
@@ -397,7 +481,7 @@ def convert_zone():
     ], children=[
         obj("Trigger", tag="ConvertResourcesZone", layer="Trigger",
             components=[box_collider([4.2, 2.0, 4.2], center=(0, 1, 0), trigger=True)]),
-        shape("Pad", "cylinder", [1.0, 0.92, 0.55], [0, 0.04, 0], [4.2, 0.04, 4.2]),
+        zone_pad([0.92, 0.62, 0.26], 4.4, 4.4),
         stall,
         offer_button("Offer 1", "convertWoodToGold", 1, -1.1, WOOD),
         offer_button("Offer 2", "convertWoodToGold", 2, 1.1, WOOD),
@@ -406,16 +490,19 @@ def convert_zone():
 
 
 def upgrade_zone():
-    def button(name, kind, x, colour):
-        return obj(name, layer="Button", position=[x, 0.9, 2.4], components=[
+    def button(name, kind, x, colour, icon):
+        # A board with the equipment on it and its price on the board's foot, facing the camera.
+        return obj(name, layer="Button", position=[x, 0.95, 2.4], components=[
             {"type": "WorldSpaceButtonComponent", "buttonType": kind},
-            box_collider([1.1, 1.0, 0.6], trigger=True),
+            box_collider([1.25, 1.2, 0.6], trigger=True),
         ], children=[
-            shape("Face", "box", colour, [0, 0, 0], [1.0, 0.9, 0.35]),
-            world_label("Label", [0, 1.1, 0], [ui("Holder", (150, 80), children=[
-                ui("Backing", (150, 80), components=[image([0.1, 0.12, 0.16, 0.65])]),
-                ui("Price", (140, 70), components=[text("0", 48, GOLD)]),
-            ])], scale=0.0055, size=(150, 80)),
+            shape("Face", "box", colour, [0, 0, 0], [1.2, 1.15, 0.2]),
+            shape("Board", "box", [0.95, 0.92, 0.85], [0, 0.12, -0.11], [1.0, 0.8, 0.03]),
+            obj("Icon", position=[0, 0.12, -0.16], scale=1.3, children=icon_parts(icon)),
+            world_label("Label", [0, -0.42, -0.2], [ui("Holder", (92, 50), children=[
+                ui("Backing", (92, 50), components=[image([0.1, 0.12, 0.16, 0.8])]),
+                ui("Price", (90, 48), components=[text("0", 36, GOLD)]),
+            ])], scale=0.01, size=(92, 50)),
         ])
     forge = obj("Forge", position=[0, 0, 4.2], children=[
         shape("Hearth", "box", STONE_DARK, [0, 0.6, 0], [2.2, 1.2, 1.4]),
@@ -440,17 +527,17 @@ def upgrade_zone():
     ], children=[
         obj("Trigger", tag="PlayerUpgradeZone", layer="Trigger",
             components=[box_collider([5.0, 2.0, 4.4], center=(0, 1, 0), trigger=True)]),
-        shape("Pad", "cylinder", [0.75, 0.85, 1.0], [0, 0.04, 0], [5.0, 0.04, 4.4]),
-        button("Armor Button", "upgradeArmor", -1.8, [0.45, 0.55, 0.85]),
-        button("Sword Button", "upgradeSword", -0.6, [0.85, 0.35, 0.35]),
-        button("Axe Button", "upgradeAxe", 0.6, WOOD),
-        button("Pick Button", "upgradePick", 1.8, STONE),
+        zone_pad([0.80, 0.42, 0.30], 5.2, 4.6),
+        button("Armor Button", "upgradeArmor", -1.95, [0.45, 0.55, 0.85], "armor"),
+        button("Sword Button", "upgradeSword", -0.65, [0.85, 0.35, 0.35], "sword"),
+        button("Axe Button", "upgradeAxe", 0.65, WOOD, "axe"),
+        button("Pick Button", "upgradePick", 1.95, STONE, "pick"),
         forge,
         obj("Wheel", position=[-2.6, 0.9, 3.6], rotation=[0, 0, 90], children=[
             shape("Stone", "cylinder", STONE_LIGHT, [0, 0, 0], [1.4, 0.12, 1.4]),
             shape("Axle", "cylinder", WOOD_DARK, [0, 0, 0], [0.15, 0.4, 0.15]),
         ]),
-        obj("Cloud", position=[0, 4.6, 0], children=[
+        obj("Cloud", position=[0, 4.9, 4.6], children=[
             shape("Puff 0", "sphere", [1, 1, 1], [0, 0, 0], [1.4, 0.9, 1.0], shadows=False),
             shape("Puff 1", "sphere", [1, 1, 1], [0.65, -0.1, 0], [0.9, 0.7, 0.8], shadows=False),
             shape("Hammer", "box", [0.35, 0.35, 0.4], [0, 0, -0.5], [0.5, 0.2, 0.05], unlit=True, shadows=False),
@@ -535,9 +622,9 @@ ZONES = [
 
 CONVERT_ZONES = [
     dict(name="Wood Exchange", pos=(-10, 0, -20), rot=20, resource="wood", button="convertWoodToGold",
-         colour=WOOD, pad=[1.0, 0.85, 0.55]),
+         colour=WOOD, pad=[0.92, 0.62, 0.26]),
     dict(name="Stone Exchange", pos=(-2, 0, -25), rot=0, resource="stone", button="convertStonesToGold",
-         colour=STONE, pad=[0.8, 0.85, 0.95]),
+         colour=STONE, pad=[0.64, 0.52, 0.80]),
 ]
 UPGRADE_ZONE = dict(pos=(9, 0, -21), rot=-20)
 PORTAL = dict(pos=(31, 0, 33), rot=200)
@@ -707,13 +794,176 @@ def build_exchanges():
     items = []
     for c in CONVERT_ZONES:
         overrides = {"ConvertZoneComponent": {"convertResource": c["resource"]},
-                     "Pad:MeshRenderer": {"material": {"color": rgba(c["pad"])}}}
+                     "Pad:MeshRenderer": {"material": {"color": rgba(c["pad"])}},
+                     "Pad/Rim:MeshRenderer": {"material": {"color": rgba([round(v * 0.72, 3) for v in c["pad"]])}}}
         for k in (1, 2):
             overrides[f"Offer {k}:WorldSpaceButtonComponent"] = {"buttonType": c["button"], "convertType": k}
             overrides[f"Offer {k}/Face:MeshRenderer"] = {"material": {"color": rgba(c["colour"])}}
         items.append({"instance": "ConvertZone", "name": c["name"],
                       "transform": transform(c["pos"], [0, c["rot"], 0]), "overrides": overrides})
     return items
+
+
+# --------------------------------------------------------------------------------------------
+# The rim of the island: one shore mesh from the beach out past the fog, and shaped cliffs
+
+MESHES = ASSETS / "meshes"
+SHALLOW = [0.36, 0.78, 0.86]
+SEA_FAR = [0.13, 0.40, 0.70]
+# (distance out from the grass edge in metres, height, colour): sand down into the surf, then
+# water that darkens with depth. The last ring lies well past the fog's end from any camera.
+SHORE_PROFILE = [
+    (-0.6, -0.04, SAND), (1.2, -0.08, SAND), (2.6, -0.30, [0.80, 0.74, 0.56]), (3.6, -0.55, [0.55, 0.78, 0.74]),
+    (5.0, -0.62, SHALLOW), (9.0, -0.62, [0.28, 0.66, 0.86]), (16.0, -0.62, WATER), (28.0, -0.62, WATER_DEEP),
+    (48.0, -0.62, [0.15, 0.44, 0.74]), (90.0, -0.62, SEA_FAR), (170.0, -0.62, SEA_FAR), (330.0, -0.62, SEA_FAR),
+]
+
+
+def oriented(tri, vertices, outward):
+    """Orders a triangle clockwise seen from `outward` (the engine's front faces)."""
+    a, b, c = (vertices[i] for i in tri)
+    u = [b[k] - a[k] for k in range(3)]
+    v = [c[k] - a[k] for k in range(3)]
+    n = [u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]]
+    return list(tri) if sum(n[k] * outward[k] for k in range(3)) >= 0 else [tri[0], tri[2], tri[1]]
+
+
+def shore_mesh(half):
+    """Rings around the square island that round off as they go out, so no edge runs straight."""
+    steps = 96
+    vertices, colours, triangles = [], [], []
+    for d, y, colour in SHORE_PROFILE:
+        for i in range(steps):
+            a = 2 * math.pi * i / steps
+            dx, dz = math.sin(a), math.cos(a)
+            edge = half / max(abs(dx), abs(dz))  # the square's boundary along this direction
+            # Near the island the rings follow the square; far out they become circles.
+            blend = min(1.0, max(0.0, d) / 60.0)
+            r = (1 - blend) * (edge + d) + blend * (half * 1.2 + d)
+            vertices.append([round(dx * r, 3), y, round(dz * r, 3)])
+            colours.append([round(c, 3) for c in colour])
+    for ring in range(len(SHORE_PROFILE) - 1):
+        for i in range(steps):
+            j = (i + 1) % steps
+            a, b = ring * steps + i, ring * steps + j
+            c, d = a + steps, b + steps
+            triangles.append(oriented((a, b, d), vertices, (0, 1, 0)))
+            triangles.append(oriented((a, d, c), vertices, (0, 1, 0)))
+    return {"vertices": vertices, "colors": colours, "triangles": triangles, "smooth": True}
+
+
+def cliff_mesh(seed):
+    """A faceted boulder, 1 m across and 1 m tall on its base: rings of jittered corners."""
+    rng = random.Random(100 + seed)
+    sides = 7
+    rings = [(0.0, 0.50), (0.45, 0.47), (0.78, 0.36), (1.0, 0.16)]
+    vertices, colours, triangles = [], [], []
+    for k, (y, radius) in enumerate(rings):
+        turn = rng.uniform(0, 1)
+        for i in range(sides):
+            a = 2 * math.pi * (i + turn * 0.5 * (k % 2)) / sides
+            r = radius * rng.uniform(0.82, 1.0)
+            vertices.append([round(math.sin(a) * r, 3), round(max(0.0, y + rng.uniform(-0.06, 0.06)) if k else 0.0, 3),
+                             round(math.cos(a) * r, 3)])
+            shade = rng.uniform(0.92, 1.04) * (0.86 + 0.18 * y)
+            colours.append([round(min(1.0, c * shade), 3) for c in CLIFF])
+    top = len(vertices)
+    vertices.append([0.0, 1.02, 0.0])
+    colours.append([round(min(1.0, c * 1.06), 3) for c in CLIFF])
+    for k in range(len(rings) - 1):
+        for i in range(sides):
+            j = (i + 1) % sides
+            a, b, c, d = k * sides + i, k * sides + j, (k + 1) * sides + i, (k + 1) * sides + j
+            for tri in ((a, b, d), (a, d, c)):
+                centre = [sum(vertices[t][m] for t in tri) / 3 for m in range(3)]
+                triangles.append(oriented(tri, vertices, (centre[0], 0, centre[2])))
+    last = (len(rings) - 1) * sides
+    for i in range(sides):
+        triangles.append(oriented((last + i, last + (i + 1) % sides, top), vertices, (0, 1, 0)))
+    return {"vertices": vertices, "colors": colours, "triangles": triangles, "smooth": True}
+
+
+CLIFF_VARIANTS = 4
+
+
+def disc_mesh(segments=32):
+    """A flat disc 1 m across facing up: ground tints without side walls to catch a dark seam."""
+    vertices = [[0.0, 0.0, 0.0]] + [[round(0.5 * math.sin(2 * math.pi * i / segments), 4), 0.0,
+                                     round(0.5 * math.cos(2 * math.pi * i / segments), 4)] for i in range(segments)]
+    triangles = [oriented((0, 1 + i, 1 + (i + 1) % segments), vertices, (0, 1, 0)) for i in range(segments)]
+    return {"vertices": vertices, "triangles": triangles, "smooth": True}
+
+
+def flat_patch(name, mesh, colour, x, z, size_x, size_z, layer, rotation=0):
+    """A top-only ground tint. Each layer of tints lies 12 mm over the one below, far more than the
+    depth buffer resolves at any distance the camera shows, so overlaps never flicker or seam."""
+    y = 0.012 * layer
+    if mesh == "plane":  # the plane primitive is 10 m square
+        return shape(name, "plane", colour, [x, y, z], [size_x / 10, 1, size_z / 10], rotation=[0, rotation, 0])
+    return shape(name, "meshes/disc.json", colour, [x, y, z], [size_x, 1, size_z], rotation=[0, rotation, 0], flat=False)
+
+
+def ground_patches():
+    patches = [
+        flat_patch("Camp Ground", "disc", GRASS_LIGHT, 0, -16, 30, 26, 1),
+        flat_patch("Meadow", "disc", GRASS_LIGHT, -10, 24, 36, 30, 1),
+        flat_patch("East Woods Ground", "plane", GRASS_DARK, 29.75, -14.5, 20, 42, 1),
+        flat_patch("Quarry Ground", "plane", [0.70, 0.68, 0.55], 27.2, 23.7, 25.5, 32.5, 1),
+        flat_patch("Shore Ground", "plane", [0.82, 0.80, 0.55], -31, -17, 17.5, 37.5, 1),
+    ]
+    paths = [
+        flat_patch("Path North", "plane", PATH, 0, -6, 2.6, 12, 2),
+        flat_patch("Path East", "plane", PATH, 9, -14, 17, 2.4, 2),
+        flat_patch("Path West", "plane", PATH, -9, -15, 21, 2.4, 2),
+        flat_patch("Path Exchange", "plane", PATH, -3, -20, 2.4, 10, 2),
+        flat_patch("Path Forge", "plane", PATH, 5, -19, 2.4, 8, 2, rotation=-35),
+        flat_patch("Camp Plaza", "disc", PATH, 0, -14, 7, 7, 3),
+    ]
+    return patches, paths
+
+
+def write_rim_meshes():
+    write(MESHES / "disc.json", disc_mesh())
+    write(MESHES / "shore.json", shore_mesh(ISLAND_HALF))
+    for i in range(CLIFF_VARIANTS):
+        write(MESHES / f"cliff_{i}.json", cliff_mesh(i))
+
+
+def shore():
+    return [shape("Shore", "meshes/shore.json", [1, 1, 1], [0, 0, 0], 1, flat=False, shadows=False, receive=False)]
+
+
+def rim_cliffs(rng, h):
+    """Boulders along the rim, solid where they stand; the shore walls behind stay as a backstop."""
+    cliffs = []
+    n = 0
+    for side in range(4):
+        for k in range(18):
+            t = -h + (2 * h) * (k + rng.uniform(0.2, 0.8)) / 18
+            out = h + rng.uniform(-0.4, 1.4)
+            x, z = [(t, out), (out, t), (t, -out), (-out, t)][side]
+            size = rng.uniform(3.2, 5.6)
+            tall = rng.uniform(1.8, 3.6)
+            depth = size * rng.uniform(0.75, 1.05)
+            tint = [1.0, 1.0, 1.0] if n % 2 else [0.86, 0.86, 0.88]
+            cliffs.append(obj(f"Cliff {n}", layer="Obstacle", position=[x, -0.6, z],
+                              rotation=[rng.uniform(-5, 5), rng.uniform(0, 360), rng.uniform(-4, 4)],
+                              scale=[size, tall, depth], components=[
+                renderer(f"meshes/cliff_{n % CLIFF_VARIANTS}.json", tint),
+                # The body of the boulder, a little inside its faces so nothing floats off it.
+                box_collider([0.82, 1.0, 0.82], center=(0, 0.5, 0)),
+                # On the south shore the boulders stand between the camera and the character.
+                occluder_fade(0.45, 0.0, 1.0),
+            ]))
+            n += 1
+    for i, (x, z) in enumerate([(h, h), (-h, h), (h, -h), (-h, -h)]):
+        cliffs.append(obj(f"Corner {i}", layer="Obstacle", position=[x, -0.8, z], rotation=[0, 20 * i + 10, 0],
+                          scale=[8, 4.2, 8], components=[
+            renderer(f"meshes/cliff_{i % CLIFF_VARIANTS}.json", [0.86, 0.86, 0.88]),
+            box_collider([0.8, 1.0, 0.8], center=(0, 0.5, 0)),
+            occluder_fade(0.45, 0.0, 1.0),
+        ]))
+    return cliffs
 
 
 # --------------------------------------------------------------------------------------------
@@ -726,42 +976,9 @@ def island(taken):
     ground = [
         obj("Grass", layer="Ground", position=[0, -0.5, 0], scale=[2 * h, 1, 2 * h],
             components=[renderer("box", GRASS), box_collider([1, 1, 1])]),
-        shape("Beach", "box", SAND, [0, -0.62, 0], [2 * h + 5, 1, 2 * h + 5]),
-        shape("Shallows", "box", WATER, [0, -0.75, 0], [2 * h + 16, 0.2, 2 * h + 16], receive=False),
-        shape("Sea", "plane", WATER_DEEP, [0, -0.8, 0], [40, 1, 40], receive=False),
-    ]
-    # Meadow tints that mark the areas.
-    patches = [
-        shape("Camp Ground", "cylinder", GRASS_LIGHT, [0, 0.01, -16], [30, 0.01, 26], flat=True),
-        shape("Meadow", "cylinder", GRASS_LIGHT, [-10, 0.01, 24], [36, 0.01, 30], flat=True),
-        shape("East Woods Ground", "box", GRASS_DARK, [29.75, 0.01, -14.5], [20, 0.01, 42]),
-        shape("Quarry Ground", "box", [0.70, 0.68, 0.55], [27.2, 0.01, 23.7], [25.5, 0.01, 32.5]),
-        shape("Shore Ground", "box", [0.82, 0.80, 0.55], [-31, 0.01, -17], [17.5, 0.01, 37.5]),
-    ]
-    paths = [
-        shape("Path North", "box", PATH, [0, 0.03, -6], [2.6, 0.01, 12]),
-        shape("Path East", "box", PATH, [9, 0.03, -14], [17, 0.01, 2.4]),
-        shape("Path West", "box", PATH, [-9, 0.03, -15], [21, 0.01, 2.4]),
-        shape("Path Exchange", "box", PATH, [-3, 0.03, -20], [2.4, 0.01, 10]),
-        shape("Path Forge", "box", PATH, [5, 0.03, -19], [2.4, 0.01, 8], rotation=[0, -35, 0]),
-        shape("Camp Plaza", "cylinder", PATH, [0, 0.045, -14], [7, 0.01, 7]),
-    ]
-    # Cliffs around the rim: boulders standing in the surf, with walls that keep everyone on land.
-    cliffs = []
-    n = 0
-    for side in range(4):
-        for k in range(18):
-            t = -h + (2 * h) * (k + rng.uniform(0.2, 0.8)) / 18
-            out = h + rng.uniform(-0.8, 1.2)
-            x, z = [(t, out), (out, t), (t, -out), (-out, t)][side]
-            size = rng.uniform(3.0, 5.5)
-            tall = rng.uniform(1.6, 3.4)
-            cliffs.append(shape(f"Cliff {n}", "box" if n % 3 else "sphere", CLIFF if n % 2 else CLIFF_DARK,
-                                [x, tall / 2 - 0.6, z], [size, tall, size * rng.uniform(0.7, 1.1)],
-                                rotation=[rng.uniform(-8, 8), rng.uniform(0, 90), rng.uniform(-6, 6)]))
-            n += 1
-    for i, (x, z) in enumerate([(h, h), (-h, h), (h, -h), (-h, -h)]):
-        cliffs.append(shape(f"Corner {i}", "sphere", CLIFF_DARK, [x, 0.6, z], [8, 4, 8], rotation=[0, 20 * i, 0]))
+    ] + shore()
+    patches, paths = ground_patches()
+    cliffs = rim_cliffs(rng, h)
     walls = obj("Shore Walls", layer="Obstacle", children=[
         obj("North", position=[0, 2, h + 0.5], components=[box_collider([2 * h + 2, 6, 1])]),
         obj("South", position=[0, 2, -h - 0.5], components=[box_collider([2 * h + 2, 6, 1])]),
@@ -825,18 +1042,28 @@ def environment():
     ])
 
 
+# On a phone held upright the installer alone would open the view past 100 degrees; it stops at
+# this angle and the rig keeps the character's size by its distance (see camera_framing).
+PORTRAIT_MAX_FOV = 62
+
+
+def camera_framing():
+    """The rig's offset is authored for the 45-degree view of a 16:9 window."""
+    return {"sizeReferenceFieldOfView": 45, "sizeReferenceAspect": round(16 / 9, 4)}
+
+
 def camera():
     return obj("Main Camera", tag="MainCamera", position=[0, 15, -25.5], rotation=[48, 0, 0], components=[
         {"type": "Camera", "fieldOfView": 45, "nearClip": 0.5, "farClip": 250, "clearFlags": "skybox"},
         {"type": "CameraRig", "target": "/Player/CameraTarget", "offset": [0, 15, -13.5], "smoothTime": 0.15,
-         "lookAtTarget": False},
+         "lookAtTarget": False, "noiseAmplitude": 0.12, "noiseFrequency": 7, "amplitudeGain": 0, **camera_framing()},
     ])
 
 
 def bootstrap():
     return obj("Bootstrap", components=[{"type": "Bootstrap", "config": "asset:config/game_config.json"}], children=[
         obj("Camera Installer", components=[{"type": "CameraInstaller", "scaleFOV": True, "cameras": ["/Main Camera"],
-                                             "targetResolution": [1920, 1080]}]),
+                                             "targetResolution": [1920, 1080], "maxFieldOfView": PORTRAIT_MAX_FOV}]),
         obj("Injections", components=[{"type": "InjectionsInstaller", "additionalInjections": [
             "asset:config/starter_data.json", "asset:config/upgrade_data.json", "asset:config/conversion_data.json"]}]),
         obj("Player Data", components=[{"type": "PlayerDataInstaller"}]),
@@ -862,6 +1089,7 @@ def states():
                     "wood": "template:TreePine", "stone": "template:Rock",
                     "woodSpawnPoints": [f"/Level/Regrow Spots/Wood Spot {i}" for i in range(len(REGROW_WOOD))],
                     "stoneSpawnPoints": [f"/Level/Regrow Spots/Stone Spot {i}" for i in range(len(REGROW_STONE))]}}},
+            {"instance": "systems/NightSystems", "overrides": night.SYSTEM_OVERRIDES},
         ]),
         obj("Settings", components=[{"type": "GameStateComponent", "id": "Settings"}], children=[
             {"instance": "systems/SettingsSystems"},
@@ -959,8 +1187,11 @@ def write(path, data):
 
 def main():
     check_hand_placed()
-    for name, make in list(TEMPLATE_FILES.items()) + list(menus.TEMPLATES.items()):
+    write_rim_meshes()
+    write_zone_meshes()
+    for name, make in list(TEMPLATE_FILES.items()) + list(night.TEMPLATES.items()) + list(menus.TEMPLATES.items()):
         write(TEMPLATES / f"{name}.json", make())
+    night.write_icons()
     groups, _, _, taken = build_nodes()
     fences, towers = build_fences(), build_towers()
     zones, paths = build_zones()

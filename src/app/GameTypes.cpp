@@ -4,6 +4,7 @@
 #include "framework/FrameworkTypes.h"
 #include "level/LevelTypes.h"
 #include "menus/MenusTypes.h"
+#include "night/NightTypes.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "player/PlayerTypes.h"
 #include "resources/ResourcesTypes.h"
@@ -22,6 +23,7 @@ void RegisterGameTypes(Platform::TypeRegistry& registry)
     RegisterResourcesTypes(registry);
     RegisterMenusTypes(registry);
     RegisterSoundTypes(registry);
+    RegisterNightTypes(registry);
 }
 
 } // namespace Ostrel

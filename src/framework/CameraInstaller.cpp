@@ -67,7 +67,8 @@ void CameraInstaller::Resize()
         if (!camera) continue;
         const float horizontal = std::atan(target * std::tan(base * pi / 180.0f * 0.5f));
         const float vertical = std::atan(std::tan((horizontal + horizontal) * 0.5f) / aspect);
-        const float value = (vertical + vertical) * 180.0f / pi;
+        float value = (vertical + vertical) * 180.0f / pi;
+        if (maxFieldOfView > 0.0f && !camera->orthographic) value = std::min(value, maxFieldOfView);
         // An orthographic size goes through the same formula as if it were an angle.
         if (camera->orthographic) {
             camera->orthographicSize = value;

@@ -27,6 +27,7 @@ public:
         v("cameras", cameras);
         v("targetResolution", targetResolution);
         v("screenRatioClamp", screenRatioClamp);
+        v("maxFieldOfView", maxFieldOfView);
     }
 
     int Order() const override { return 1000; }
@@ -42,6 +43,11 @@ public:
     std::vector<Platform::Ref<Platform::Camera>> cameras;
     glm::vec2 targetResolution{1080.0f, 1920.0f}; // pixels, width and height
     glm::vec2 screenRatioClamp{0.0f, 1.0f};       // min and max of the clamped target aspect
+    // Degrees; 0 leaves the adapted field of view as it comes. Keeping the horizontal view on a
+    // phone held upright asks for a vertical angle past 100 degrees, which bends the edges and
+    // shows the sky over the level; a camera rig that keeps its target's size on screen (see
+    // CameraRig::sizeReferenceFieldOfView) makes up the rest by its distance.
+    float maxFieldOfView = 0.0f;
 
     // Each adapted camera's base value: its field of view in degrees, or its orthographic size.
     std::vector<std::pair<Platform::Ref<Platform::Camera>, float>> fovDictionary;

@@ -3,6 +3,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/reflect/EnumInfo.h"
+#include "world/EnemyComponent.h"
 #include "world/LevelComponent.h"
 
 #include <set>
@@ -45,6 +46,19 @@ nlohmann::ordered_json ResourceNodesJson(const Platform::Scene& scene, const Lev
     add(level.levelWoodsNeutral, false);
     for (const ResourceComponent* node : scene.FindObjectsOfType<ResourceComponent>(true))
         if (listed.insert(node).second && !node->IsDestroyRequested()) objects.push_back(NodeJson(*node, false));
+    // The night's enemies: the living ones, and those turning back into nodes at dawn.
+    for (const EnemyComponent* enemy : scene.FindObjectsOfType<EnemyComponent>()) {
+        if (enemy->IsDestroyRequested()) continue;
+        const glm::vec3 p = enemy->transform().position();
+        nlohmann::ordered_json entry;
+        entry["kind"] = "enemy";
+        entry["id"] = enemy->id;
+        entry["type"] = enemy->resType == EResources::stone ? "stone" : "wood";
+        entry["position"] = {p.x, p.y, p.z};
+        entry["health"] = enemy->currentHealth;
+        entry["converting"] = enemy->converting;
+        objects.push_back(std::move(entry));
+    }
     return objects;
 }
 

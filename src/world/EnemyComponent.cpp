@@ -16,12 +16,12 @@ void EnemyComponent::Start()
 
 void EnemyComponent::TakeTowerDamage(float damage)
 {
-    if (currentHealth > 0.0f) OnTakeDamageEvent.Raise(*this, EDamageType::towerDamage, damage);
+    if (currentHealth > 0.0f && !converting) OnTakeDamageEvent.Raise(*this, EDamageType::towerDamage, damage);
 }
 
 void EnemyComponent::OnTriggerEnter(Platform::Collider& other)
 {
-    if (playerWeaponTag.empty() || !other.sceneObject().CompareTag(playerWeaponTag)) return;
+    if (converting || playerWeaponTag.empty() || !other.sceneObject().CompareTag(playerWeaponTag)) return;
     // The sword's damage is the health system's to look up; the event only says who hit.
     OnTakeDamageEvent.Raise(*this, EDamageType::playerDamage, 0.0f);
     if (hapticSignal) hapticSignal->Dispatch(EHapticType::hittingTheEnemy);

@@ -78,6 +78,8 @@ public:
     bool isAttack = false;
     bool isMoving = false;
     Platform::Ref<Platform::Transform> attackTarget; // where tower shots aim
+    // Turning back into a tree or rock at dawn: no longer a target, takes no damage, yields nothing.
+    bool converting = false;
     std::shared_ptr<HapticSignal> hapticSignal;
 
     FrameworkEvent<EnemyComponent&, EDamageType, float> OnTakeDamageEvent;

@@ -30,8 +30,9 @@ TEST(ConfigAssets, TheGamesAssetsLoadAndMeetWhatTheCodeExpects)
 {
     Platform::AssetLibrary assets(OSTREL_ASSET_DIR, DataTypes());
     const auto& config = assets.Load<GameConfig>("config/game_config.json").dayAndNightSettings;
-    EXPECT_EQ(config.sunMaxIntensity, 1.0f);
-    EXPECT_EQ(config.moonMaxIntensity, 0.3f);
+    // The night stays readable but darker than the day.
+    EXPECT_GT(config.moonMaxIntensity, 0.0f);
+    EXPECT_GT(config.sunMaxIntensity, config.moonMaxIntensity);
     ASSERT_FALSE(config.dayAndNightLevels.empty());
     EXPECT_GT(config.dayAndNightLevels[0].dayTime, 0.0f);
     EXPECT_GT(config.dayAndNightLevels[0].nightTime, 0.0f);

@@ -66,6 +66,17 @@ TEST(CameraInstaller, ClampingTheTargetAspectNarrowsTheTarget)
     EXPECT_NEAR(s.camera->fieldOfView, 91.5f, 0.2f);
 }
 
+TEST(CameraInstaller, AViewLimitCapsAnUprightScreenButLeavesWiderOnesAlone)
+{
+    CameraScene s(1080, 1920);
+    s.installer->maxFieldOfView = 70.0f;
+    s.installer->Process();
+    EXPECT_FLOAT_EQ(s.camera->fieldOfView, 70.0f) << "the formula's 122.55 degrees are capped";
+    s.screen.SetSize(2560, 1080);
+    EXPECT_NEAR(s.camera->fieldOfView, 46.8f, 0.1f) << "below the cap the formula stands";
+    EXPECT_EQ(s.installer->fovDictionary[0].second, 60.0f) << "the base value is kept, not the capped one";
+}
+
 TEST(CameraInstaller, AWindowResizeAdaptsAgainFromTheBaseValue)
 {
     CameraScene s(1280, 720);

@@ -1,6 +1,9 @@
 #include "scenario/OstrelProcess.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -65,6 +68,59 @@ ProcessResult RunOstrelInWindow(const std::vector<std::string>& args, const std:
     // from failing the run.
     prefix += "env LSAN_OPTIONS=" + Quote("suppressions=" + std::string(OSTREL_TEST_FIXTURES) + "/../lsan.supp:print_suppressions=0") + " ";
     return Run(prefix, args, workFolder);
+}
+
+RunningOstrel::RunningOstrel(const std::vector<std::string>& args, const std::filesystem::path& workFolder)
+    : log(workFolder / "ostrel-running-output.txt")
+{
+    std::vector<std::string> argv{OSTREL_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (std::string& arg : argv) raw.push_back(arg.data());
+    raw.push_back(nullptr);
+    const std::string logPath = log.string();
+    pid = fork();
+    if (pid < 0) throw std::runtime_error("cannot start " + argv.front());
+    if (pid == 0) {
+        const int out = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) {
+            dup2(out, 1);
+            dup2(out, 2);
+        }
+        execv(raw.front(), raw.data());
+        _exit(127);
+    }
+}
+
+RunningOstrel::~RunningOstrel()
+{
+    if (Running()) Kill();
+}
+
+bool RunningOstrel::Running()
+{
+    if (pid <= 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == 0) return true;
+    pid = -1;
+    return false;
+}
+
+void RunningOstrel::Kill()
+{
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
+}
+
+std::string RunningOstrel::Output() const
+{
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 nlohmann::json ReadJsonFile(const std::filesystem::path& file)

@@ -20,6 +20,24 @@ ProcessResult RunOstrelProcess(const std::vector<std::string>& args, const std::
 ProcessResult RunOstrelInWindow(const std::vector<std::string>& args, const std::filesystem::path& workFolder);
 std::string WindowSkipReason();
 
+// The same program started without waiting for it, for a test that stops it the hard way.
+class RunningOstrel {
+public:
+    RunningOstrel(const std::vector<std::string>& args, const std::filesystem::path& workFolder);
+    ~RunningOstrel(); // kills it if it still runs
+    RunningOstrel(const RunningOstrel&) = delete;
+    RunningOstrel& operator=(const RunningOstrel&) = delete;
+
+    bool Running();
+    // SIGKILL, as a phone's system or a power cut would: nothing of the game runs after it.
+    void Kill();
+    std::string Output() const;
+
+private:
+    int pid = -1;
+    std::filesystem::path log;
+};
+
 nlohmann::json ReadJsonFile(const std::filesystem::path& file);
 void WriteJsonFile(const std::filesystem::path& file, const nlohmann::json& value);
 

@@ -287,7 +287,9 @@ Component* InputModule::PickWorld(glm::vec2 pixel) const
     const Camera* camera = Camera::Main(scene());
     if (!camera) return nullptr;
     const Ray ray = camera->ScreenPointToRay(pixel);
-    return FindPressHandler(picker->Raycast(ray, camera->farClip, pickLayerMask));
+    SceneObject* hit = picker->Raycast(ray, camera->farClip, pickLayerMask);
+    Component* handler = FindPressHandler(hit);
+    return handler && IsPickable(*handler, *hit) ? handler : nullptr;
 }
 
 void InputModule::PointerDown(PointerId pointer, glm::vec2 pixel)
@@ -387,6 +389,8 @@ bool InputModule::PressWorldButton(std::string_view typeName, int variant, std::
         if (!component->isActiveAndEnabled()) continue;
         auto* button = dynamic_cast<WorldButtonHandler*>(component);
         if (!button || button->WorldButtonTypeName() != typeName || button->WorldButtonVariant() != variant) continue;
+        // A script presses only what a finger could: not a hidden or shrunk button.
+        if (!IsPickable(*component, component->sceneObject())) continue;
         const float distance = near ? glm::length(component->transform().position() - *near) : 0.0f;
         if (!best || distance < bestDistance) {
             best = component;

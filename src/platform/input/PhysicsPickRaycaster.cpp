@@ -15,7 +15,11 @@ SceneObject* PhysicsPickRaycaster::Raycast(const Ray& ray, float maxDistance, st
          world->RaycastAll(ray.origin, ray.direction, maxDistance, layerMask, QueryTriggerInteraction::Collide)) {
         Collider* collider = hit.collider.Get();
         if (!collider) continue;
-        if (FindPressHandler(&collider->sceneObject())) return &collider->sceneObject();
+        if (Component* handler = FindPressHandler(&collider->sceneObject())) {
+            // A button no one can see is looked through, like a trigger volume.
+            if (IsPickable(*handler, collider->sceneObject())) return &collider->sceneObject();
+            continue;
+        }
         if (!collider->isTrigger) return nullptr;
     }
     return nullptr;

@@ -22,4 +22,10 @@ protected:
 // The first live component implementing PressHandler on `object` or its parents; null if none.
 Component* FindPressHandler(const SceneObject* object);
 
+// Whether a press that lands on `hit` may go to `handler` (found from it): a player cannot see a
+// button shrunk to nothing (a closed zone's offer at scale zero) or one whose renderers are all
+// hidden, so such a button lets the press through to what lies behind or to the joystick. A
+// handler with no renderer at all is an invisible hotspot by design and stays pickable.
+bool IsPickable(const Component& handler, const SceneObject& hit);
+
 } // namespace Ostrel::Platform

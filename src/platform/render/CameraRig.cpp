@@ -1,6 +1,8 @@
 #include "platform/render/CameraRig.h"
 
+#include "platform/core/SceneObject.h"
 #include "platform/loop/Clock.h"
+#include "platform/render/Camera.h"
 
 #include <glm/gtc/constants.hpp>
 
@@ -44,6 +46,26 @@ glm::vec3 CameraRig::Noise(float time, float amplitude, float frequency)
     return amplitude * glm::vec3(axis(0.0f, 1.3f, 2.9f), axis(2.1f, 0.4f, 4.2f), axis(4.4f, 3.3f, 0.7f));
 }
 
+float CameraRig::DistanceFactor(float fieldOfView, float aspect, float referenceFieldOfView, float referenceAspect)
+{
+    // On screen, a metre at distance d spans height / (2 d tan(fov / 2)) pixels; over the short
+    // side that is (height / short side) / (2 d tan(fov / 2)), which the factor keeps equal.
+    auto reach = [](float fov, float a) {
+        const float tallness = a >= 1.0f ? 1.0f : 1.0f / std::max(a, 1e-3f);
+        return tallness / std::tan(glm::radians(std::clamp(fov, 1.0f, 179.0f)) * 0.5f);
+    };
+    if (!(referenceFieldOfView > 0.0f) || !(aspect > 0.0f) || !(referenceAspect > 0.0f)) return 1.0f;
+    return reach(fieldOfView, aspect) / reach(referenceFieldOfView, referenceAspect);
+}
+
+glm::vec3 CameraRig::AppliedOffset() const
+{
+    if (!(sizeReferenceFieldOfView > 0.0f)) return offset;
+    const Camera* camera = sceneObject().GetComponentInChildren<Camera>();
+    if (!camera || camera->orthographic) return offset;
+    return offset * DistanceFactor(camera->fieldOfView, camera->aspect(), sizeReferenceFieldOfView, sizeReferenceAspect);
+}
+
 void CameraRig::Start()
 {
     Snap();
@@ -51,7 +73,7 @@ void CameraRig::Start()
 
 void CameraRig::Snap()
 {
-    if (Transform* t = target.Get()) followed = t->position() + offset;
+    if (Transform* t = target.Get()) followed = t->position() + AppliedOffset();
     else followed = transform().position();
     velocity = glm::vec3(0.0f);
     placed = true;
@@ -68,7 +90,7 @@ void CameraRig::Step(float deltaSeconds, float time)
 {
     if (!placed) Snap();
     if (Transform* t = target.Get()) {
-        glm::vec3 goal = t->position() + offset;
+        glm::vec3 goal = t->position() + AppliedOffset();
         followed = smoothTime <= 0.0f || deltaSeconds <= 0.0f
                        ? (smoothTime <= 0.0f ? goal : followed)
                        : SmoothDamp(followed, goal, velocity, smoothTime, deltaSeconds);
@@ -77,7 +99,7 @@ void CameraRig::Step(float deltaSeconds, float time)
             transform().LookAt(t->position());
         }
     }
-    transform().SetPosition(followed + Noise(time, noiseAmplitude, noiseFrequency));
+    transform().SetPosition(followed + Noise(time, noiseAmplitude * amplitudeGain, noiseFrequency));
 }
 
 } // namespace Ostrel::Platform

@@ -27,6 +27,9 @@ public:
         v("lookAtTarget", lookAtTarget);
         v("noiseAmplitude", noiseAmplitude);
         v("noiseFrequency", noiseFrequency);
+        v("sizeReferenceFieldOfView", sizeReferenceFieldOfView);
+        v("sizeReferenceAspect", sizeReferenceAspect);
+        v("amplitudeGain", amplitudeGain);
     }
 
     Ref<Transform> target;
@@ -35,6 +38,16 @@ public:
     bool lookAtTarget = false; // false keeps the authored rotation
     float noiseAmplitude = 0.0f; // metres of shake; 0 is still
     float noiseFrequency = 1.0f; // shakes per second
+    // When above 0: `offset` is what the rig keeps with a camera of this vertical field of view
+    // (degrees) on a screen of `sizeReferenceAspect` (width / height). On any other field of view or
+    // screen shape the rig moves nearer or farther along the offset so the target stays the same
+    // size relative to the screen's short side: a phone held upright frames the character as a
+    // landscape window does.
+    float sizeReferenceFieldOfView = 0.0f;
+    float sizeReferenceAspect = 16.0f / 9.0f;
+    // Scales the noise profile above: a profile of a few centimetres with gain 0 at rest, raised
+    // for a moment by game code (a gain of 2.5 is a short, readable shake).
+    float amplitudeGain = 1.0f;
 
     void SetNoise(float amplitude, float frequency)
     {
@@ -47,6 +60,11 @@ public:
     glm::vec3 followedPosition() const { return followed; }
     // The shake offset at a time, for the given amplitude and frequency; bounded by amplitude.
     static glm::vec3 Noise(float time, float amplitude, float frequency);
+    // How much longer the offset gets on a camera of `fieldOfView` on a screen of `aspect`, against
+    // the reference ones; 1 when they match.
+    static float DistanceFactor(float fieldOfView, float aspect, float referenceFieldOfView, float referenceAspect);
+    // The offset as the rig applies it now (scaled by DistanceFactor for the camera it moves).
+    glm::vec3 AppliedOffset() const;
 
     void Start() override;
     void LateUpdate() override;

@@ -20,6 +20,7 @@ void CountingBackend::Submit(const RenderFrame& frame)
     for (const auto& view : frame.views) {
         if (view.clearFlags == CameraClearFlags::Skybox) ++stats.drawCalls;
         count(view.opaque);
+        count(view.dithered);
         count(view.transparent);
     }
 }

@@ -143,14 +143,17 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
         glm::vec3 forward = camera.transform().forward();
         float farPlane = std::max(camera.farClip, 1.0f);
         keys.clear();
+        ditherKeys.clear();
         depthOrder.clear();
         for (std::uint32_t i = 0; i < candidates.size(); ++i) {
             const Candidate& c = candidates[i];
             if (!camera.SeesLayer(c.layer) || !frustum.IntersectsSphere(c.center, c.radius)) continue;
             if (c.transparent) depthOrder.emplace_back(glm::dot(c.center - view.eye, forward), i);
-            else keys.push_back(OpaqueKey(c.mesh->id(), glm::dot(c.center - view.eye, forward) / farPlane, i));
+            else (c.dithered ? ditherKeys : keys).push_back(OpaqueKey(c.mesh->id(), glm::dot(c.center - view.eye, forward) / farPlane, i));
         }
         EmitOpaque(frame, view.opaque);
+        keys.swap(ditherKeys);
+        EmitOpaque(frame, view.dithered);
         EmitTransparent(frame, view.transparent);
     }
 }
@@ -178,6 +181,13 @@ void FrameBuilder::Gather(Scene& scene)
         c.color = m.color.ToVec4();
         unsigned flags = (m.unlit ? InstanceFlags::Unlit : 0u) | (renderer->receiveShadows ? 0u : InstanceFlags::NoShadowReceive) |
                          (renderer->flatShaded ? InstanceFlags::Faceted : 0u);
+        const float coverage = std::clamp(renderer->coverage, 0.0f, 1.0f);
+        c.dithered = coverage < 1.0f;
+        if (c.dithered) {
+            if (coverage <= 0.0f) continue; // faded out entirely, yet still casting would look odd
+            flags |= static_cast<unsigned>(std::lround(coverage * static_cast<float>(InstanceFlags::CoverageSteps)))
+                     << InstanceFlags::CoverageShift;
+        }
         c.emission = glm::vec4(m.emission.r, m.emission.g, m.emission.b, static_cast<float>(flags));
         c.layer = object.layer();
         c.transparent = m.transparent();
@@ -204,6 +214,7 @@ void FrameBuilder::Gather(Scene& scene)
             c.emission = glm::vec4(0.0f, 0.0f, 0.0f, flags);
             c.layer = layer;
             c.transparent = color.a < 0.999f;
+            c.dithered = false;
             c.castShadows = false;
             candidates.push_back(c);
         }

@@ -32,6 +32,7 @@ private:
         int layer;
         bool castShadows;
         bool transparent;
+        bool dithered;
     };
 
     void Gather(Scene& scene);
@@ -44,6 +45,7 @@ private:
 
     std::vector<Candidate> candidates;
     std::vector<std::uint64_t> keys;
+    std::vector<std::uint64_t> ditherKeys;
     std::vector<std::uint64_t> batchDepth;
     std::vector<std::size_t> order;
     std::vector<DrawBatch> sortedBatches;

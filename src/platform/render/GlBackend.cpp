@@ -82,6 +82,10 @@ constexpr GLsizei InstanceStride = sizeof(InstanceData);
 GlBackend::GlBackend()
 {
     litProgram = Link(GlShaders::LitVertex, GlShaders::LitFragment, "lit");
+    std::string dithered = GlShaders::LitFragment;
+    const std::string version = "#version 330 core\n";
+    dithered.insert(version.size(), "#define DITHER\n");
+    ditherProgram = Link(GlShaders::LitVertex, dithered.c_str(), "lit dithered");
     shadowProgram = Link(GlShaders::ShadowVertex, GlShaders::ShadowFragment, "shadow");
     skyProgram = Link(GlShaders::SkyVertex, GlShaders::SkyFragment, "sky");
     uiProgram = Link(GlShaders::UiVertex, GlShaders::UiFragment, "ui");
@@ -132,7 +136,7 @@ GlBackend::~GlBackend()
     glDeleteTextures(1, &shadowTexture);
     glDeleteBuffers(1, &instanceBuffer);
     glDeleteVertexArrays(1, &emptyVao);
-    for (GLuint program : {litProgram, shadowProgram, skyProgram, uiProgram}) glDeleteProgram(program);
+    for (GLuint program : {litProgram, ditherProgram, shadowProgram, skyProgram, uiProgram}) glDeleteProgram(program);
 }
 
 GlBackend::GpuMesh& GlBackend::MeshFor(const Mesh& mesh)
@@ -315,7 +319,28 @@ void GlBackend::ViewDraw(const RenderFrame& frame, const ViewPass& view)
         break;
     }
 
-    GLuint p = litProgram;
+    SetLitUniforms(litProgram, frame, view);
+    DrawBatches(view.opaque);
+    if (!view.dithered.empty()) {
+        SetLitUniforms(ditherProgram, frame, view);
+        DrawBatches(view.dithered);
+    }
+    if (view.clearFlags == CameraClearFlags::Skybox) SkyDraw(frame, view);
+    if (!view.transparent.empty()) {
+        SetLitUniforms(litProgram, frame, view);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawBatches(view.transparent);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlBackend::SetLitUniforms(unsigned program, const RenderFrame& frame, const ViewPass& view)
+{
+    GLuint p = program;
     glUseProgram(p);
     SetMat4(p, "uViewProjection", view.viewProjection);
     SetVec3(p, "uEye", view.eye);
@@ -351,21 +376,6 @@ void GlBackend::ViewDraw(const RenderFrame& frame, const ViewPass& view)
                     light.range);
         SetVec3(p, ("uPointColor" + index).c_str(), light.color);
     }
-
-    DrawBatches(view.opaque);
-    if (view.clearFlags == CameraClearFlags::Skybox) {
-        SkyDraw(frame, view);
-        glUseProgram(litProgram);
-    }
-    if (!view.transparent.empty()) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        DrawBatches(view.transparent);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-    }
-    glDisable(GL_SCISSOR_TEST);
 }
 
 unsigned GlBackend::TextureFor(const UiTexture* texture)

@@ -49,10 +49,13 @@ private:
     void DrawBatches(const std::vector<DrawBatch>& batches);
     void ShadowPassDraw(const RenderFrame& frame);
     void ViewDraw(const RenderFrame& frame, const ViewPass& view);
+    void SetLitUniforms(unsigned program, const RenderFrame& frame, const ViewPass& view);
     void SkyDraw(const RenderFrame& frame, const ViewPass& view);
     unsigned TextureFor(const UiTexture* texture);
 
     unsigned litProgram = 0;
+    unsigned ditherProgram = 0; // the lit program with its screen-door discard; kept apart so the
+                                // common program has no discard, which would cost early depth tests
     unsigned shadowProgram = 0;
     unsigned skyProgram = 0;
     unsigned uiProgram = 0;

@@ -2,7 +2,7 @@
 
 namespace Ostrel::Platform::GlShaders {
 
-// GLSL 3.30 sources of the renderer's four programs. Colours are drawn as given (gamma space),
+// GLSL 3.30 sources of the renderer's programs (the lit one also built with DITHER defined). Colours are drawn as given (gamma space),
 // like the UI, so a colour picked in data is the colour on screen under white light.
 
 inline constexpr const char* LitVertex = R"(#version 330 core
@@ -84,6 +84,13 @@ void main() {
     int flags = int(vFlags + 0.5);
     // Derivatives only in uniform control flow: the facet normal is computed for every pixel.
     vec3 facet = cross(dFdx(vWorld), dFdy(vWorld));
+#ifdef DITHER
+    // A 4x4 ordered pattern leaves out the share of pixels the coverage (bits 4..11) asks for.
+    const float bayer[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+    float coverage = float((flags >> 4) & 255) / 255.0;
+    ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
+    if (coverage * 16.0 <= bayer[cell.y * 4 + cell.x] + 0.5) discard;
+#endif
     vec3 color;
     if ((flags & 1) != 0) {
         color = vColor.rgb + vEmission;

@@ -30,6 +30,9 @@ public:
     Material material;
     bool castShadows = true;
     bool receiveShadows = true;
+    // How much of the mesh is drawn, 0..1, set at run time by effects such as OccluderFade; below 1
+    // it is drawn dithered. Not saved: a scene always starts fully drawn.
+    float coverage = 1.0f;
 
     // The mesh `mesh` names, looked up again only when the name changes. Null, with one logged
     // error per name, when the library has no such mesh or its file is bad.

@@ -2,9 +2,11 @@
 
 #include "platform/core/Scene.h"
 #include "platform/loop/Clock.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 
 #include <glm/gtc/constants.hpp>
+#include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +76,20 @@ void ParticleSystem::EmitOne()
     Particle p;
     p.position = IsAttached() ? transform().position() : glm::vec3(0.0f);
     glm::vec3 direction = IsAttached() ? transform().TransformDirection(local) : local;
+    if (IsAttached() && (towardCamera != 0.0f || cameraOffset != 0.0f)) {
+        if (const Camera* camera = Camera::Main(scene())) {
+            const glm::vec3 toCamera = camera->transform().position() - p.position;
+            if (glm::dot(toCamera, toCamera) > 1e-6f) {
+                const glm::vec3 towards = glm::normalize(toCamera);
+                const glm::vec3 axis = glm::normalize(glm::mix(glm::vec3(0.0f, 1.0f, 0.0f), towards,
+                                                               std::clamp(towardCamera, 0.0f, 1.0f)) +
+                                                      glm::vec3(0.0f, 1e-4f, 0.0f));
+                // The cone drawn around up, turned onto the bent axis.
+                direction = glm::rotation(glm::vec3(0.0f, 1.0f, 0.0f), axis) * local;
+                p.position += towards * cameraOffset;
+            }
+        }
+    }
     float length = glm::length(direction);
     p.velocity = (length > 1e-6f ? direction / length : local) * speed;
     p.lifetime = std::max(lifetime, 0.001f);

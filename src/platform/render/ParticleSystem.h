@@ -48,6 +48,8 @@ public:
         v("mesh", mesh);
         v("unlit", unlit);
         v("seed", seed);
+        v("towardCamera", towardCamera);
+        v("cameraOffset", cameraOffset);
     }
 
     bool playOnAwake = true;
@@ -67,6 +69,11 @@ public:
     std::string mesh = "box";
     bool unlit = false;
     unsigned seed = 1;        // the same seed gives the same particles (repeatable headless runs); read by Play()
+    // Hit bursts read better flying at the viewer: 0 keeps the cone around the object's up, 1 points
+    // it at the main camera, values between bend it that far. cameraOffset moves the birth point
+    // that many metres towards the camera, out of the mesh the emitter sits in (a canopy).
+    float towardCamera = 0.0f;
+    float cameraOffset = 0.0f;
 
     void Play();
     void Stop();

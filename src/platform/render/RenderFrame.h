@@ -28,6 +28,9 @@ namespace InstanceFlags {
 constexpr unsigned Unlit = 1u;           // no lights, shadows or ambient: colour plus emission
 constexpr unsigned NoShadowReceive = 2u; // lit, but never in shadow
 constexpr unsigned Faceted = 4u;         // one normal per triangle, from the screen-space slope
+// Bits 4..11 hold how much of a dithered instance is drawn, 0..255 (see ViewPass::dithered).
+constexpr unsigned CoverageShift = 4u;
+constexpr unsigned CoverageSteps = 255u;
 } // namespace InstanceFlags
 
 // Instances [first, first + count) of frame.instances, all of one mesh: one instanced draw call.
@@ -46,6 +49,9 @@ struct ViewPass {
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color background;
     std::vector<DrawBatch> opaque;
+    // Opaque instances drawn with a screen-door pattern that leaves out part of their pixels (a
+    // tree fading while it hides the character): they keep writing depth and need no sorting.
+    std::vector<DrawBatch> dithered;
     std::vector<DrawBatch> transparent; // back to front; neighbours of one mesh share a batch
 };
 
@@ -94,6 +100,7 @@ struct RenderFrame {
         // Views are resized by the builder, not cleared, so their batch lists keep their capacity.
         for (auto& v : views) {
             v.opaque.clear();
+            v.dithered.clear();
             v.transparent.clear();
         }
         pointLights.clear();
@@ -101,7 +108,7 @@ struct RenderFrame {
     std::size_t DrawCallCount() const
     {
         std::size_t calls = shadow.casters.size();
-        for (const auto& v : views) calls += v.opaque.size() + v.transparent.size();
+        for (const auto& v : views) calls += v.opaque.size() + v.dithered.size() + v.transparent.size();
         return calls;
     }
 };

@@ -5,6 +5,7 @@
 #include "platform/render/CameraRig.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/OccluderFade.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 
@@ -16,6 +17,7 @@ void RegisterRenderTypes(TypeRegistry& registry)
     registry.Register<CameraRig>();
     registry.Register<Light>();
     registry.Register<MeshRenderer>();
+    registry.Register<OccluderFade>();
     registry.Register<ParticleSystem>();
     registry.Register<RenderSettings>();
 }

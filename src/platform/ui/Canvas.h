@@ -38,12 +38,21 @@ public:
         v("referenceHeight", referenceHeight);
         v("sortOrder", sortOrder);
         v("faceCamera", faceCamera);
+        v("constantScreenSize", constantScreenSize);
+        v("fullScale", fullScale);
     }
 
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpace;
     float referenceHeight = 1080.0f;
     int sortOrder = 0; // screen space: higher draws later, on top
     bool faceCamera = true;
+    // World space: ignore the object's scale and size the canvas by its distance to the camera, so
+    // that `referenceHeight` canvas units span the screen's short side: a price reads at the same
+    // pixel size near or far, in landscape or portrait.
+    bool constantScreenSize = false;
+    // With constantScreenSize: the object scale at which the canvas is drawn at full size. Scale
+    // below it still shrinks the canvas, so pop-in tweens and hiding at scale 0 keep working.
+    float fullScale = 0.01f;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -109,11 +109,12 @@ void Text::Populate(UiMeshBuilder& builder, glm::vec2 rectMin, glm::vec2 rectMax
 
     const UiTexture& atlas = font->atlas();
     const glm::vec2 atlasSize(static_cast<float>(atlas.width), static_cast<float>(atlas.height));
-    float baseline = top - ascent;
+    auto emit = [&](glm::vec2 shift, const Color& colour) {
+    float baseline = top - ascent + shift.y;
     for (const Line& line : lines) {
-        float pen = rectMin.x;
-        if (column == 1) pen = centre.x - line.width * 0.5f;
-        if (column == 2) pen = rectMax.x - line.width;
+        float pen = rectMin.x + shift.x;
+        if (column == 1) pen = centre.x - line.width * 0.5f + shift.x;
+        if (column == 2) pen = rectMax.x - line.width + shift.x;
         for (std::size_t i = 0; i < line.glyphs.size(); ++i) {
             if (i > 0) pen += font->Kerning(line.glyphs[i - 1], line.glyphs[i], bucket) * scale;
             const Font::Glyph& glyph = font->GetGlyph(line.glyphs[i], bucket);
@@ -128,12 +129,22 @@ void Text::Populate(UiMeshBuilder& builder, glm::vec2 rectMin, glm::vec2 rectMax
                                                       {{right, lower}, {uv1.x, uv1.y}},
                                                       {{right, upper}, {uv1.x, uv0.y}},
                                                       {{left, upper}, {uv0.x, uv0.y}}};
-                builder.AddQuad(quad, drawColor, &atlas);
+                builder.AddQuad(quad, colour, &atlas);
             }
             pen += glyph.advance * scale;
         }
         baseline -= lineHeight;
     }
+    };
+    const Color rim = Multiply(outlineColor, tint);
+    if (rim.a > 0.0f && outlineWidth > 0.0f) {
+        const float w = outlineWidth;
+        const float d = w * 0.7071f;
+        for (glm::vec2 shift : {glm::vec2(w, 0), glm::vec2(-w, 0), glm::vec2(0, w), glm::vec2(0, -w), glm::vec2(d, d),
+                                glm::vec2(-d, d), glm::vec2(d, -d), glm::vec2(-d, -d)})
+            emit(shift, rim);
+    }
+    emit(glm::vec2(0.0f), drawColor);
 }
 
 } // namespace Ostrel::Platform

@@ -43,6 +43,8 @@ public:
         v("alignment", alignment);
         v("wrap", wrap);
         v("lineSpacing", lineSpacing);
+        v("outlineColor", outlineColor);
+        v("outlineWidth", outlineWidth);
     }
 
     std::string text;
@@ -50,6 +52,10 @@ public:
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool wrap = false;
     float lineSpacing = 1.0f;
+    // A rim drawn around the glyphs (eight offset copies under them), so a label reads over grass
+    // and sand alike. Off while the colour is fully transparent or the width is 0.
+    Color outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
+    float outlineWidth = 0.0f; // canvas units
 
     void SetText(std::string value) { text = std::move(value); }
 

@@ -151,9 +151,26 @@ void UiSystem::LayoutCanvas(Canvas& canvas, glm::ivec2 screenSize, const Camera*
         const glm::vec3 toCanvas = t.position() - camera->transform().position();
         if (glm::dot(toCanvas, camera->transform().forward()) <= camera->nearClip) return; // behind the camera
         glm::mat4 localToWorld;
+        glm::vec3 scale = t.lossyScale();
+        if (canvas.constantScreenSize) {
+            // World metres per screen pixel at the canvas's depth, times pixels per canvas unit. The
+            // unit follows the screen's short side, so a label keeps its pixel size when the phone
+            // turns and never outgrows an upright screen's width.
+            const float depth = glm::dot(toCanvas, camera->transform().forward());
+            const float pixelsHigh = static_cast<float>(std::max(screenSize.y, 1));
+            const float shortSide = static_cast<float>(std::max(std::min(screenSize.x, screenSize.y), 1));
+            const float reference = canvas.referenceHeight > 0.0f ? canvas.referenceHeight : 1080.0f;
+            const float viewHeight = camera->orthographic
+                                         ? 2.0f * camera->orthographicSize
+                                         : 2.0f * depth * std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+            // A canvas shrunk or hidden by its scale (a pop-in tween) keeps that, relative to 1.
+            const float tween = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)}) /
+                                std::max(canvas.fullScale, 1e-6f);
+            scale = glm::vec3(viewHeight * shortSide / (pixelsHigh * reference) * tween);
+        }
         if (canvas.faceCamera) {
             localToWorld = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(camera->transform().rotation()) *
-                           glm::scale(glm::mat4(1.0f), t.lossyScale());
+                           glm::scale(glm::mat4(1.0f), scale);
         } else {
             localToWorld = t.localToWorldMatrix();
         }

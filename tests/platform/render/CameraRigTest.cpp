@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace Ostrel::Platform;
 
 namespace {
@@ -87,5 +89,38 @@ TEST_F(Rig, ALostTargetLeavesTheCameraWhereItIs)
     rig->Step(1.0f / 60.0f, 1.0f);
     EXPECT_EQ(Camera(), glm::vec3(0, 10, -8));
 }
+
+} // namespace
+
+namespace {
+
+struct FramingCase {
+    std::string name;
+    float fieldOfView;
+    float aspect;
+    float factor;
+};
+
+class RigFraming : public ::testing::TestWithParam<FramingCase> {};
+
+// The rig keeps a metre at the target the same share of the screen's short side.
+TEST_P(RigFraming, DistanceFollowsTheViewAngleAndTheScreenShape)
+{
+    const FramingCase& c = GetParam();
+    EXPECT_NEAR(CameraRig::DistanceFactor(c.fieldOfView, c.aspect, 45.0f, 16.0f / 9.0f), c.factor, 1e-3f);
+}
+
+const FramingCase FramingCases[] = {
+    {"TheReferenceItself", 45.0f, 16.0f / 9.0f, 1.0f},
+    {"AWiderLandscapeKeepsTheDistance", 45.0f, 21.0f / 9.0f, 1.0f},
+    // tan(22.5) / tan(31) * 16/9: an upright phone with the view opened to 62 degrees.
+    {"PortraitWithAWiderView", 62.0f, 9.0f / 16.0f, 1.2255f},
+    // Wider view, same screen: nearer, so the target keeps its size.
+    {"LandscapeWithAWiderView", 60.0f, 16.0f / 9.0f, 0.7174f},
+    {"ASquareScreen", 45.0f, 1.0f, 1.0f},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RigFraming, ::testing::ValuesIn(FramingCases),
+                         [](const ::testing::TestParamInfo<FramingCase>& info) { return info.param.name; });
 
 } // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+
+#include <glm/vec3.hpp>
+
+namespace Ostrel {
+
+class Enemy;
+
+// A creature's projectile: it flies at its target (or, once the target is gone, to where the
+// target last was), hurts the target it reaches with its creature's damage, and leaves an impact
+// effect that goes after 3 s.
+class EnemyBullet : public Platform::Component {
+    OSTREL_TYPE(EnemyBullet)
+
+public:
+    template <class V>
+    void Fields(V& v)
+    {
+        v("Speed", Speed);
+        v("impactParticle", impactParticle);
+        v("impactNormal", impactNormal);
+        v("i", i);
+    }
+
+    static constexpr float ImpactLifetime = 3.0f;
+
+    float Speed = 10.0f;
+    Platform::Ref<Platform::Transform> target;
+    Platform::Ref<Platform::SceneObject> impactParticle;
+    glm::vec3 impactNormal{0.0f, 1.0f, 0.0f};
+    Platform::Ref<Enemy> twr;
+    float i = 0.05f; // seconds the projectile stays after its hit
+
+    void Update() override;
+    void OnTriggerEnter(Platform::Collider& other) override;
+
+private:
+    Platform::SceneObject* Impact(Platform::SceneObject* parent);
+
+    glm::vec3 lastTargetPosition{0.0f};
+    bool aimed = false;
+    bool spent = false;
+};
+
+} // namespace Ostrel

@@ -11,7 +11,11 @@ public:
     using Audio::Audio;
 
     void PlayEffect(std::string_view cue) override { Accept(cue, false); }
-    void PlayAmbience(std::string_view cue, float) override { Accept(cue, true); }
+    // As on a device, asking for the ambience already playing changes nothing and is not logged.
+    void PlayAmbience(std::string_view cue, float) override
+    {
+        if (cue != ambienceCue) Accept(cue, true);
+    }
     void SetVolumes(const AudioVolumes& volumes) override { current = volumes; }
 };
 

@@ -562,7 +562,8 @@ def portal():
              "spread": 180, "startSize": 0.15, "endSize": 0, "startColor": [0.7, 0.9, 1.0, 1.0], "unlit": True,
              "mesh": "sphere"}]),
         obj("Finish FX", tag="FinishFX", position=[0, 1.5, 0],
-            components=[burst(GOLD, 0.3, 60, 7.0, 0.5, 1.6, 180, unlit=True)]),
+            components=[dict(burst(GOLD, 0.3, 60, 7.0, 0.5, 1.6, 180, unlit=True), unscaledTime=True, looping=True,
+                             rate=40, duration=1.0)]),
     ])
 
 
@@ -573,10 +574,134 @@ def tutor_arrow():
     ])
 
 
+# --------------------------------------------------------------------------------------------
+# A whole run: the tutorial, the portal and the finish screen, cheats, the see-through character
+
+LAYERS = json.loads((ASSETS / "project.json").read_text())["layers"]
+
+
+def layer_mask(*names):
+    mask = 0
+    for n in names:
+        mask |= 1 << LAYERS.index(n)
+    return mask
+
+
+ALL_LAYERS = 0xFFFFFFFF
+PANEL = [0.09, 0.11, 0.16, 0.92]
+BUTTON_GREEN = [0.30, 0.66, 0.36]
+BUTTON_RED = [0.80, 0.36, 0.30]
+
+
+def stretch(name, components=(), children=None):
+    comps = [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}] + list(components)
+    return obj(name, components=comps, children=children)
+
+
+def ui_button(name, caption, size, position, colour, anchor=(0.5, 0.5), font=48):
+    return ui(name, size, position, anchor=anchor, components=[
+        {"type": "Image", "color": rgba(colour), "raycastTarget": True},
+        {"type": "Button", "clickCue": "uiPress"},
+    ], children=[ui("Caption", size, components=[text(caption, font)])])
+
+
+SUMMARY_ROWS = 8
+
+
+def finish_screen():
+    rows = []
+    for i in range(SUMMARY_ROWS):
+        y = 200 - 52 * i
+        rows.append(ui(f"Row {i}", (560, 50), (0, y), children=[
+            ui("Label", (360, 50), (-100, 0), components=[text("", 36, (0.85, 0.88, 0.95), "middleLeft")]),
+            ui("Value", (200, 50), (180, 0), components=[text("", 36, GOLD, "middleRight")]),
+        ]))
+    card = ui("Card", (720, 820), children=[
+        ui("Backing", (720, 820), components=[image(PANEL)]),
+        ui("Title", (680, 90), (0, 330), components=[text("Run complete", 68, GOLD)]),
+        ui("Subtitle", (680, 50), (0, 270), components=[text("The portal takes you home.", 32, (0.8, 0.84, 0.92))]),
+        obj("Summary", children=rows),
+        ui_button("Continue", "Continue", (300, 100), (-165, -320), BUTTON_GREEN),
+        ui_button("New game", "New game", (300, 100), (165, -320), BUTTON_RED),
+    ])
+    # Keys and a gamepad move between the two buttons and press them.
+    focus = {"type": "FocusGroup", "buttons": ["./Card/Continue:Button", "./Card/New game:Button"]}
+    panel = stretch("Panel", [{"type": "Image", "color": [0.02, 0.03, 0.06, 0.62], "raycastTarget": True}, focus],
+                    children=[card])
+    return obj("Finish Screen", components=[
+        {"type": "Canvas", "renderMode": "screenSpace", "referenceHeight": 1080, "sortOrder": 30},
+        {"type": "FinishScreen", "shouldOpenWithState": True, "statesToOpenWith": ["Finish"],
+         "summaryLabels": [f"./Panel/Card/Summary/Row {i}/Label:Text" for i in range(SUMMARY_ROWS)],
+         "summaryValues": [f"./Panel/Card/Summary/Row {i}/Value:Text" for i in range(SUMMARY_ROWS)]},
+    ], children=[panel])
+
+
+def finish_systems():
+    return obj("FinishSystems", children=[
+        obj("FinishSystem", components=[{"type": "FinishSystem",
+                                         "newGameButton": "../Finish Screen/Panel/Card/New game:Button",
+                                         "continueButton": "../Finish Screen/Panel/Card/Continue:Button"}]),
+        finish_screen(),
+    ])
+
+
+def cheat_panel():
+    grants = [("AddStones", "Stone +100", STONE), ("AddWoods", "Wood +100", WOOD), ("AddGold", "Gold +100", GOLD),
+              ("AddAllResources", "All +100", [0.45, 0.55, 0.85])]
+    row = obj("Grants", children=[ui_button(n, c, (180, 64), (110, -150 - 74 * i), col, anchor=(0, 1), font=30)
+                                  for i, (n, c, col) in enumerate(grants)])
+    return obj("Cheat Panel", active=False, components=[
+        {"type": "Canvas", "renderMode": "screenSpace", "referenceHeight": 1080, "sortOrder": 20},
+    ], children=[ui_button("Cheat", "Cheats", (180, 64), (110, -76), [0.25, 0.25, 0.3], anchor=(0, 1), font=30), row])
+
+
+def progression_systems():
+    return obj("ProgressionSystems", children=[
+        obj("TutorSystem", components=[{"type": "TutorSystem"}]),
+        obj("PortalSystem", components=[{"type": "PortalSystem"}]),
+        obj("CheatSystem", components=[{"type": "CheatSystem", "cheatPanel": "../Cheat Panel",
+                                        "grantButtons": "../Cheat Panel/Grants",
+                                        "cheatButton": "../Cheat Panel/Cheat:Button",
+                                        "addStonesButton": "../Cheat Panel/Grants/AddStones:Button",
+                                        "addWoodsButton": "../Cheat Panel/Grants/AddWoods:Button",
+                                        "addGoldButton": "../Cheat Panel/Grants/AddGold:Button",
+                                        "addAllButton": "../Cheat Panel/Grants/AddAllResources:Button"}]),
+        cheat_panel(),
+    ])
+
+
+def visibility_systems():
+    player = layer_mask("Player")
+    return obj("VisibilitySystems", children=[
+        obj("PlayerVisibleSystem", components=[{
+            "type": "PlayerVisibleSystem", "playerLayer": player,
+            # Scenery that can hide the character; trees and rocks are hit but do not count.
+            "raycastTargetsIgnore": layer_mask("Default", "Player", "Building", "Resource", "Obstacle"),
+            "allLayers": ALL_LAYERS, "allLayersNoPlayer": ALL_LAYERS & ~player, "nothingLayers": 0,
+            "hiddenMat": {"color": [0.45, 0.85, 1.0, 0.5], "emission": [0.15, 0.35, 0.5, 1.0], "unlit": True},
+            "timeToEnableDisable": 0.3}]),
+    ])
+
+
+def progression_instance():
+    """The scene's objects the progression systems point at (a template cannot name them)."""
+    return {"instance": "systems/ProgressionSystems", "overrides": {
+        "TutorSystem:TutorSystem": {"tutorArrows": [f"/Level/Tutorial Arrows/Arrow {i}" for i in range(3)]},
+        "PortalSystem:PortalSystem": {"playerAnimator": "/Player/Model:Animator"}}}
+
+
+def visibility_instance():
+    return {"instance": "systems/VisibilitySystems", "overrides": {
+        "PlayerVisibleSystem:PlayerVisibleSystem": {
+            "mesh": "/Player/Model", "playerCam": "/Main Camera/Player Camera:Camera", "mainCam": "/Main Camera:Camera"}}}
+
+
 TEMPLATE_FILES = {
     "TreePine": tree_pine, "TreeRound": tree_round, "Rock": rock, "RockPile": rock_pile, "Fence": fence,
     "Tower": tower, "LockZone": lock_zone, "ConvertZone": convert_zone, "UpgradeZone": upgrade_zone,
     "Portal": portal, "TutorArrow": tutor_arrow,
+    "systems/ProgressionSystems": progression_systems, "systems/FinishSystems": finish_systems,
+    "systems/VisibilitySystems": visibility_systems,
 }
 
 # --------------------------------------------------------------------------------------------
@@ -1057,6 +1182,11 @@ def camera():
         {"type": "Camera", "fieldOfView": 45, "nearClip": 0.5, "farClip": 250, "clearFlags": "skybox"},
         {"type": "CameraRig", "target": "/Player/CameraTarget", "offset": [0, 15, -13.5], "smoothTime": 0.15,
          "lookAtTarget": False, "noiseAmplitude": 0.12, "noiseFrequency": 7, "amplitudeGain": 0, **camera_framing()},
+    ], children=[
+        # Draws the see-through character over the scene; it sees nothing until scenery hides it.
+        obj("Player Camera", components=[
+            {"type": "Camera", "fieldOfView": 45, "nearClip": 0.5, "farClip": 250, "clearFlags": "depthOnly",
+             "depth": 1, "cullingMask": 0}]),
     ])
 
 
@@ -1090,11 +1220,15 @@ def states():
                     "woodSpawnPoints": [f"/Level/Regrow Spots/Wood Spot {i}" for i in range(len(REGROW_WOOD))],
                     "stoneSpawnPoints": [f"/Level/Regrow Spots/Stone Spot {i}" for i in range(len(REGROW_STONE))]}}},
             {"instance": "systems/NightSystems", "overrides": night.SYSTEM_OVERRIDES},
+            progression_instance(),
+            visibility_instance(),
         ]),
         obj("Settings", components=[{"type": "GameStateComponent", "id": "Settings"}], children=[
             {"instance": "systems/SettingsSystems"},
         ]),
-        obj("Finish", components=[{"type": "GameStateComponent", "id": "Finish"}]),
+        obj("Finish", components=[{"type": "GameStateComponent", "id": "Finish"}], children=[
+            {"instance": "systems/FinishSystems"},
+        ]),
     ])
 
 
@@ -1124,7 +1258,7 @@ def level(groups, fences, towers, zones, paths, exchanges):
     portal_place = {"instance": "Portal", "name": "Portal", "transform": transform(PORTAL["pos"], [0, PORTAL["rot"], 0])}
     arrows = [
         {"instance": "TutorArrow", "name": "Arrow 0",
-         "transform": transform([START_TREES[0][0], 6.2, START_TREES[0][1]])},
+         "transform": transform([START_TREES[0][0], 5.7, START_TREES[0][1]])},
         {"instance": "TutorArrow", "name": "Arrow 1", "transform": transform([TOWERS[0]["pos"][0], 5.4, TOWERS[0]["pos"][2]])},
         {"instance": "TutorArrow", "name": "Arrow 2", "transform": transform([FENCES[0]["pos"][0], 3.6, FENCES[0]["pos"][2] - 2.7])},
     ]

@@ -19,7 +19,9 @@ void AutopilotDriver::BeforeFrame()
     Platform::Engine& engine = session.engine();
     Platform::Scene* scene = engine.sceneOrNull();
     if (!scene) return;
-    const double now = engine.clock().time;
+    // Run time, like the input timeline: it goes on while the game holds its world still (the finish
+    // screen), so a decision can press the screen's buttons.
+    const double now = engine.clock().runTime;
     if (now + 1e-9 >= nextDecision) {
         nextDecision = now + Autopilot::Pilot::DecisionInterval;
         const Autopilot::GameView view = Autopilot::GameView::From(session.DumpState());

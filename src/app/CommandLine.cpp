@@ -50,7 +50,7 @@ std::string UsageText()
            "         --seed N                        random seed (default 1 headless, time-based in a window)\n"
            "         --save-dir DIR                  data folder (default: the user's data folder)\n"
            "         --dump-state FILE               at the end of the run, write the game state as JSON\n"
-           "         --screenshot FILE --at S        at S seconds into the run, write the frame as PNG, then exit\n"
+           "         --screenshot FILE --at S        at run time S, write the frame as PNG, then exit\n"
            "         --size WxH                      window or screenshot size (default 1280x720)\n"
            "         --scene FILE                    play this scene file instead of the project's first scene\n"
            "         --stats                         at the end, print frames, frame rate and start-up time\n"
@@ -60,6 +60,7 @@ std::string UsageText()
            "         --autopilot                     a bot plays the game to the portal through the input\n"
            "         --record FILE                   in a window, write what the player does for --replay\n"
            "         --replay FILE                   play a recorded game again (headless or in a window)\n"
+           "         --cheats                        show the development controls (resource grants)\n"
            "  ostrel save show [--save-dir DIR]      print the stored record as indented JSON\n"
            "  ostrel save reset [--save-dir DIR]     delete the saved game, keep the settings (a new game)\n"
            "  ostrel --help | --version\n";
@@ -167,6 +168,8 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
             const std::string* v = value();
             if (!v || v->empty()) return missing("a replay file");
             options.replay = *v;
+        } else if (arg == "--cheats") {
+            options.cheats = true;
         } else if (arg == "save") {
             return fail("save must come first: ostrel save show|reset [--save-dir DIR]");
         } else {

@@ -34,6 +34,7 @@ struct Options {
     bool autopilot = false;
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> replay;
+    bool cheats = false;
 };
 
 struct UsageError {

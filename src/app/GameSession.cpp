@@ -94,6 +94,7 @@ GameSession::GameSession(const Options& options, bool windowed)
     RegisterAllTypes();
     folder = Platform::DataFolder::Resolve(options.saveDir);
     saveFolder.path = folder;
+    development.cheats = options.cheats;
     keyValueStore = std::make_unique<Platform::SqliteKeyValueStore>(folder);
     analyticsService = std::make_unique<Platform::FileAnalytics>(folder);
     if (windowed) haptics = std::make_unique<Platform::SdlHaptics>();
@@ -122,6 +123,7 @@ GameSession::GameSession(const Options& options, bool windowed)
     auto& services = gameEngine->services();
     services.Set<Platform::KeyValueStore>(*keyValueStore);
     services.Set<SaveFolder>(saveFolder);
+    if (development.cheats) services.Set<DevelopmentMode>(development);
     services.Set<Platform::Analytics>(*analyticsService);
     services.Set<Platform::Haptics>(*haptics);
     services.Set<Platform::Audio>(*audioService);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "framework/DevelopmentMode.h"
 #include "framework/SaveFolder.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/SoundCatalogue.h"
@@ -54,6 +55,7 @@ public:
 private:
     std::filesystem::path folder;
     SaveFolder saveFolder; // the same folder, as the service the save installer reads
+    DevelopmentMode development;
     std::filesystem::path assets;
     std::uint64_t seedValue = 1;
     std::unique_ptr<Platform::KeyValueStore> keyValueStore;

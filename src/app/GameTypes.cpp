@@ -7,6 +7,7 @@
 #include "night/NightTypes.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "player/PlayerTypes.h"
+#include "progression/RunTypes.h"
 #include "resources/ResourcesTypes.h"
 #include "sound/SoundTypes.h"
 #include "world/WorldTypes.h"
@@ -24,6 +25,7 @@ void RegisterGameTypes(Platform::TypeRegistry& registry)
     RegisterMenusTypes(registry);
     RegisterSoundTypes(registry);
     RegisterNightTypes(registry);
+    RegisterRunTypes(registry);
 }
 
 } // namespace Ostrel

@@ -71,7 +71,7 @@ int RunHeadless(RunContext& context)
         session.analytics().FlushIfDue(engine.clock().unscaledTime);
         if (session.control().quitRequested() || interrupted) break;
         if (options.frames && context.stats.frames >= *options.frames) break;
-        if (options.seconds && engine.clock().unscaledTime + 1e-9 >= *options.seconds) break;
+        if (options.seconds && engine.clock().runTime + 1e-9 >= *options.seconds) break;
     }
     context.stats.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     input.AfterRun();

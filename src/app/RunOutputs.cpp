@@ -38,7 +38,7 @@ void RunInput::BeforeFrame()
     if (autopilot) autopilot->BeforeFrame();
     if (!player) return;
     Platform::Engine& engine = session.engine();
-    if (Platform::Scene* scene = engine.sceneOrNull()) player->Update(*scene, engine.clock().unscaledTime);
+    if (Platform::Scene* scene = engine.sceneOrNull()) player->Update(*scene, engine.clock().runTime);
 }
 
 void ThrowIfStartupFailed()

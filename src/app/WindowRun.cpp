@@ -134,7 +134,7 @@ int RunWindowed(RunContext& context)
         context.stats.drawCalls = renderer.backend().LastStats().drawCalls;
         context.stats.triangles = renderer.backend().LastStats().triangles;
 
-        if (screenshotRun && engine.clock().unscaledTime + 1e-9 >= options.screenshotAt) {
+        if (screenshotRun && engine.clock().runTime + 1e-9 >= options.screenshotAt) {
             auto pixels = Platform::GlBackend::ReadPixels(drawable.x, drawable.y);
             if (!Platform::WritePng(*options.screenshot, drawable.x, drawable.y, pixels))
                 throw Platform::EngineError("cannot write the screenshot " + options.screenshot->string());
@@ -147,7 +147,7 @@ int RunWindowed(RunContext& context)
         session.analytics().FlushIfDue(engine.clock().unscaledTime);
         if (session.control().quitRequested()) running = false;
         if (options.frames && context.stats.frames >= *options.frames) running = false;
-        if (options.seconds && engine.clock().unscaledTime + 1e-9 >= *options.seconds) running = false;
+        if (options.seconds && engine.clock().runTime + 1e-9 >= *options.seconds) running = false;
 
         // Vsync does the waiting where the driver has it; the cap covers drivers that ignore it
         // and caps below the display's rate.
@@ -163,7 +163,7 @@ int RunWindowed(RunContext& context)
     WriteStateDump(options, session);
     // A run asked for a picture that ends without one has failed, whatever ended it.
     if (screenshotRun && !screenshotTaken)
-        throw Platform::EngineError("the run ended at run time " + std::to_string(engine.clock().unscaledTime) +
+        throw Platform::EngineError("the run ended at run time " + std::to_string(engine.clock().runTime) +
                                     " s, before --at " + std::to_string(options.screenshotAt) +
                                     " s; no screenshot was written");
     return session.control().exitCode();

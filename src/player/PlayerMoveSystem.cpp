@@ -44,6 +44,17 @@ void PlayerMoveSystem::OnFixedUpdate()
     }
 }
 
+void PlayerMoveSystem::OnStateEnter()
+{
+    if (!isMoving) return;
+    isMoving = false;
+    changePlayerStateSignal->Dispatch(false);
+    if (rigidBody) {
+        rigidBody->SetVelocity(glm::vec3(0.0f));
+        rigidBody->SetAngularVelocity(glm::vec3(0.0f));
+    }
+}
+
 float PlayerMoveSystem::GetEulerAnglesFromJoystick() const
 {
     const Platform::Joystick& joystick = *game->joystick;

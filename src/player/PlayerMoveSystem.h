@@ -22,6 +22,9 @@ public:
 
     void OnInit() override;
     void OnFixedUpdate() override;
+    // Back in play (after the finish screen): whatever the stick did meanwhile, the walk starts
+    // afresh, so a stick held through the screen walks with its animation instead of sliding.
+    void OnStateEnter() override;
 
     // The stick's heading in degrees: up 0 (the world's forward), right 90, down ±180, left -90.
     float GetEulerAnglesFromJoystick() const;

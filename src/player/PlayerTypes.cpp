@@ -5,6 +5,7 @@
 #include "player/PlayerAnimationEventController.h"
 #include "player/PlayerAnimationSystem.h"
 #include "player/PlayerMoveSystem.h"
+#include "player/PlayerVisibleSystem.h"
 
 namespace Ostrel {
 
@@ -14,6 +15,7 @@ void RegisterPlayerTypes(Platform::TypeRegistry& registry)
     registry.Register<JoystickDeactivationSystem>();
     registry.Register<PlayerAnimationSystem>();
     registry.Register<PlayerAnimationEventController>();
+    registry.Register<PlayerVisibleSystem>();
 }
 
 } // namespace Ostrel

@@ -49,7 +49,7 @@ TEST(RealLevel, StartsANewGameHeadlessWithoutErrorsAndDumpsEveryNode)
         recorded += level[map].size();
     std::size_t woods = 0, stones = 0;
     for (const auto& node : dump["objects"]) {
-        EXPECT_EQ(node["kind"], "resource");
+        if (node["kind"] != "resource") continue; // the portal, the tutorial's arrow
         EXPECT_TRUE(node["active"].get<bool>()) << node["name"] << " stands at a new game";
         if (node["id"] == -1) continue; // grown at a regrow spot, not part of the saved level
         (node["type"] == "wood" ? woods : stones) += 1;

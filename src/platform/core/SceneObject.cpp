@@ -30,6 +30,12 @@ void SceneObject::SetLayer(int value)
     objectLayer = value;
 }
 
+void SceneObject::SetLayerRecursively(int value)
+{
+    SetLayer(value);
+    for (const auto& child : childObjects) child->SetLayerRecursively(value);
+}
+
 bool SceneObject::activeInHierarchy() const
 {
     for (const SceneObject* o = this; o; o = o->parentObject)

@@ -35,6 +35,9 @@ public:
     bool CompareTag(std::string_view value) const { return objectTag == value; }
     int layer() const { return objectLayer; }
     void SetLayer(int value);
+    // This object and every object below it, inactive ones included (a model's parts drawn by one
+    // camera only). Checked before anything changes, so a bad layer leaves the tree as it was.
+    void SetLayerRecursively(int value);
 
     bool activeSelf() const { return activeFlag; }
     bool activeInHierarchy() const;

@@ -84,6 +84,9 @@ void Engine::RunFrame(float deltaSeconds)
     c.unscaledTime += deltaSeconds;
     c.deltaTime = deltaSeconds * scale;
     c.time += c.deltaTime;
+    // A menu's pause (the game's own) leaves run time going, so a script drives the menus; only
+    // the window's lost focus stops it.
+    if (!isPausedBy(FocusHolder)) c.runTime += deltaSeconds;
     serviceRegistry.Get<Audio>().SetFrameTime(c.time);
 
     if (current) {

@@ -51,7 +51,8 @@ public:
     // Game time stops while anything holds a pause (the window lost focus, a menu is open);
     // frames still run, for drawing and for the menus. Each holder names itself and lets go of
     // its own pause only. SetPaused(bool) is the window focus's.
-    void SetPaused(bool value) { SetPaused("focus", value); }
+    static constexpr std::string_view FocusHolder = "focus";
+    void SetPaused(bool value) { SetPaused(FocusHolder, value); }
     void SetPaused(std::string_view holder, bool value);
     bool isPaused() const { return !pauseHolders.empty(); }
     bool isPausedBy(std::string_view holder) const { return pauseHolders.contains(holder); }

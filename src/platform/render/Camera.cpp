@@ -86,6 +86,13 @@ glm::mat4 Camera::viewMatrix() const
 
 glm::mat4 Camera::projectionMatrix() const
 {
+    // One level only: a source that itself borrows would let two cameras point at each other.
+    if (const Camera* source = projectionSource.Get(); source && source != this) return source->OwnProjection();
+    return OwnProjection();
+}
+
+glm::mat4 Camera::OwnProjection() const
+{
     float nearPlane = std::max(nearClip, 0.001f);
     float farPlane = std::max(farClip, nearPlane + 0.001f);
     if (orthographic) {

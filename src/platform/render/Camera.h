@@ -2,6 +2,7 @@
 
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "platform/reflect/EnumInfo.h"
 #include "platform/render/Ray.h"
 
@@ -46,6 +47,7 @@ public:
         v("clearFlags", clearFlags);
         v("backgroundColor", backgroundColor);
         v("viewport", viewport);
+        v("projectionSource", projectionSource);
     }
 
     float fieldOfView = 60.0f;      // vertical, degrees
@@ -58,6 +60,10 @@ public:
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
     glm::vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f}; // x, y, width, height as fractions of the screen; y from the top
+    // When set, this camera projects exactly as that one does (its field of view, clip planes,
+    // orthographic size and aspect, as they are at draw time): an overlay drawn from the same pose
+    // then lines up with the image under it, whatever adapted the other camera to the screen.
+    Ref<Camera> projectionSource;
 
     // The enabled camera tagged MainCamera, else the enabled camera of lowest depth; null if none.
     static Camera* Main(const Scene& scene);
@@ -92,6 +98,8 @@ public:
     std::uint64_t enableSerial() const { return serial; }
 
 private:
+    glm::mat4 OwnProjection() const;
+
     std::uint64_t serial = 0;
 };
 

@@ -30,7 +30,7 @@ void ParticleSystem::OnDisable()
 
 void ParticleSystem::Update()
 {
-    Simulate(Time::deltaTime());
+    Simulate(unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
 }
 
 void ParticleSystem::Play()

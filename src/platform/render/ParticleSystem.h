@@ -50,6 +50,7 @@ public:
         v("seed", seed);
         v("towardCamera", towardCamera);
         v("cameraOffset", cameraOffset);
+        v("unscaledTime", unscaledTime);
     }
 
     bool playOnAwake = true;
@@ -68,6 +69,7 @@ public:
     int maxParticles = 256;
     std::string mesh = "box";
     bool unlit = false;
+    bool unscaledTime = false; // runs on real time: an effect that plays over a stopped world
     unsigned seed = 1;        // the same seed gives the same particles (repeatable headless runs); read by Play()
     // Hit bursts read better flying at the viewer: 0 keeps the cone around the object's up, 1 points
     // it at the main camera, values between bend it that far. cameraOffset moves the birth point

@@ -8,6 +8,7 @@ find_package(SQLite3 REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 
 find_library(RECAST_LIB Recast REQUIRED)
 find_library(DETOUR_LIB Detour REQUIRED)
@@ -26,7 +27,7 @@ target_include_directories(ostrel_thirdparty SYSTEM INTERFACE
   ${BULLET_INCLUDE_DIRS} ${RECAST_INCLUDE_DIR}/recastnavigation ${STB_INCLUDE_DIR} ${EPOXY_INCLUDE_DIRS})
 target_link_libraries(ostrel_thirdparty INTERFACE
   SDL2::SDL2 glm::glm nlohmann_json::nlohmann_json cereal::cereal SQLite::SQLite3
-  PkgConfig::EPOXY PkgConfig::BULLET ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB} ${STB_LIB} Threads::Threads)
+  PkgConfig::EPOXY PkgConfig::BULLET PkgConfig::SDL2_MIXER ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB} ${STB_LIB} Threads::Threads)
 target_compile_definitions(ostrel_thirdparty INTERFACE
   GLM_FORCE_LEFT_HANDED GLM_ENABLE_EXPERIMENTAL
   OSTREL_FONT_FILE="${OSTREL_FONT_FILE}"

@@ -15,6 +15,7 @@ import random
 from pathlib import Path
 
 import economy
+import menus  # the pause, settings and sound systems
 import night
 
 ASSETS = Path(__file__).resolve().parent.parent
@@ -616,7 +617,7 @@ def stretch(name, components=(), children=None):
 def ui_button(name, caption, size, position, colour, anchor=(0.5, 0.5), font=48):
     return ui(name, size, position, anchor=anchor, components=[
         {"type": "Image", "color": rgba(colour), "raycastTarget": True},
-        {"type": "Button"},
+        {"type": "Button", "clickCue": "uiPress"},
     ], children=[ui("Caption", size, components=[text(caption, font)])])
 
 
@@ -639,7 +640,9 @@ def finish_screen():
         ui_button("Continue", "Continue", (300, 100), (-165, -320), BUTTON_GREEN),
         ui_button("New game", "New game", (300, 100), (165, -320), BUTTON_RED),
     ])
-    panel = stretch("Panel", [{"type": "Image", "color": [0.02, 0.03, 0.06, 0.62], "raycastTarget": True}],
+    # Keys and a gamepad move between the two buttons and press them.
+    focus = {"type": "FocusGroup", "buttons": ["./Card/Continue:Button", "./Card/New game:Button"]}
+    panel = stretch("Panel", [{"type": "Image", "color": [0.02, 0.03, 0.06, 0.62], "raycastTarget": True}, focus],
                     children=[card])
     return obj("Finish Screen", components=[
         {"type": "Canvas", "renderMode": "screenSpace", "referenceHeight": 1080, "sortOrder": 30},
@@ -1227,6 +1230,7 @@ def states():
             obj("LoadingSystem", components=[loading]),
             obj("LevelLoadingSystem", components=[{"type": "LevelLoadingSystem"}]),
             {"instance": "systems/PlayerSystems"},
+            {"instance": "systems/PauseSystems"},
             {"instance": "systems/ResourceSystems", "overrides": {
                 # Where trees and rocks grow back is the level's to say.
                 "ReusableResourceSystem:ReusableResourceSystem": {
@@ -1239,7 +1243,9 @@ def states():
             progression_instance(),
             visibility_instance(),
         ]),
-        obj("Settings", components=[{"type": "GameStateComponent", "id": "Settings"}]),
+        obj("Settings", components=[{"type": "GameStateComponent", "id": "Settings"}], children=[
+            {"instance": "systems/SettingsSystems"},
+        ]),
         obj("Finish", components=[{"type": "GameStateComponent", "id": "Finish"}], children=[
             {"instance": "systems/FinishSystems"},
         ]),
@@ -1337,7 +1343,7 @@ def main():
     check_hand_placed()
     write_rim_meshes()
     write_zone_meshes()
-    for name, make in list(TEMPLATE_FILES.items()) + list(night.TEMPLATES.items()):
+    for name, make in list(TEMPLATE_FILES.items()) + list(night.TEMPLATES.items()) + list(menus.TEMPLATES.items()):
         write(TEMPLATES / f"{name}.json", make())
     economy.dress_player(TEMPLATES / "Player.json")
     night.write_icons()

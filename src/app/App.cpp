@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/AssetFolder.h"
 #include "app/CommandLine.h"
 #include "app/RunLoop.h"
 #include "app/SaveCommand.h"
@@ -39,7 +40,7 @@ int RunOstrel(const std::vector<std::string>& args, std::ostream& out, std::ostr
         out << UsageText();
         return 0;
     case Options::Command::Version:
-        out << "ostrel " << OSTREL_VERSION << "\n";
+        out << "ostrel " << OSTREL_VERSION << " (assets: " << GameAssetFolder().string() << ")\n";
         return 0;
     case Options::Command::SaveShow:
     case Options::Command::SaveReset:

@@ -54,14 +54,16 @@ std::string UsageText()
            "         --size WxH                      window or screenshot size (default 1280x720)\n"
            "         --scene FILE                    play this scene file instead of the project's first scene\n"
            "         --stats                         at the end, print frames, frame rate and start-up time\n"
-           "         --uncapped                      no vsync and no 60 FPS cap (for measuring)\n"
+           "         --uncapped                      no vsync and no frame cap (for measuring)\n"
+           "         --mute                          no sound (a window plays sound unless told so)\n"
+           "         --sound                         headless: play sound, in step with the game clock\n"
            "         --autopilot                     a bot plays the game to the portal through the input\n"
            "         --record FILE                   in a window, write what the player does for --replay\n"
            "         --replay FILE                   play a recorded game again (headless or in a window)\n"
            "         --cheats                        show the development controls (resource grants)\n"
            "  ostrel save show [--save-dir DIR]      print the stored record as indented JSON\n"
            "  ostrel save load FILE [--save-dir DIR] store the record FILE holds (in the form save show prints)\n"
-           "  ostrel save reset [--save-dir DIR]     delete the store (the same as a new game)\n"
+           "  ostrel save reset [--save-dir DIR]     delete the saved game, keep the settings (a new game)\n"
            "  ostrel --help | --version\n";
 }
 
@@ -161,6 +163,10 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
             options.stats = true;
         } else if (arg == "--uncapped") {
             options.uncapped = true;
+        } else if (arg == "--mute") {
+            options.mute = true;
+        } else if (arg == "--sound") {
+            options.sound = true;
         } else if (arg == "--autopilot") {
             options.autopilot = true;
         } else if (arg == "--record") {
@@ -184,6 +190,8 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
     if (options.screenshot && options.headless)
         return fail("--screenshot needs a window and GL; it cannot be used with --headless (run it under xvfb-run instead)");
     if (sawAt && !options.screenshot) return fail("--at only goes with --screenshot");
+    if (options.sound && !options.headless) return fail("--sound is for --headless runs; a window plays sound already");
+    if (options.sound && options.mute) return fail("--sound and --mute cannot be used together");
     if (options.autopilot && options.input) return fail("--autopilot plays by itself; it cannot be used with --input");
     if (options.record && options.headless) return fail("--record keeps what a player does in a window; it cannot be used with --headless");
     if (options.record && options.replay) return fail("--record and --replay cannot be used together");

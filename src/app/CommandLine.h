@@ -30,6 +30,8 @@ struct Options {
     std::optional<std::filesystem::path> scene;
     bool stats = false;
     bool uncapped = false;
+    bool mute = false;  // a window without sound
+    bool sound = false; // a headless run with sound, lock-stepped to the game clock
     bool autopilot = false;
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> replay;

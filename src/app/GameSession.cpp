@@ -1,7 +1,10 @@
 #include "app/GameSession.h"
 
+#include "app/AssetFolder.h"
 #include "app/Project.h"
 #include "app/TypeSetup.h"
+#include "platform/audio/RecordingAudio.h"
+#include "platform/audio/SdlMixerAudio.h"
 #include "platform/core/Errors.h"
 #include "platform/loop/SceneFactory.h"
 #include "platform/render/MeshLibrary.h"
@@ -24,6 +27,27 @@ Platform::SceneObject* FindTagged(const Platform::SceneObject& object, std::stri
     for (const auto& child : object.children())
         if (Platform::SceneObject* found = FindTagged(*child, tag)) return found;
     return nullptr;
+}
+
+// The project's sound catalogue, else the game's (fixture scenes carry no sounds of their own).
+std::optional<std::filesystem::path> FindSoundCatalogue(const std::filesystem::path& projectRoot)
+{
+    for (const auto& root : {projectRoot, GameAssetFolder()}) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(root / "sounds" / "sounds.json", error)) return root / "sounds" / "sounds.json";
+    }
+    return std::nullopt;
+}
+
+nlohmann::ordered_json PlayedJson(const Platform::Audio& audio)
+{
+    nlohmann::ordered_json played = nlohmann::ordered_json::array();
+    for (const Platform::PlayedCue& cue : audio.played())
+        played.push_back({{"cue", cue.cue}, {"at", cue.time}, {"ambience", cue.ambience}});
+    nlohmann::ordered_json out{{"ambience", audio.ambience()}, {"played", played}};
+    if (auto* device = dynamic_cast<const Platform::SdlMixerAudio*>(&audio); device && device->hasDevice())
+        out["leadInSamples"] = device->leadInSamples();
+    return out;
 }
 
 } // namespace
@@ -50,6 +74,17 @@ GameSession::GameSession(const Options& options, bool windowed)
     assets = project.root;
     Platform::MeshLibrary::Global().SetAssetRoot(project.root);
 
+    if (auto file = FindSoundCatalogue(project.root)) sounds = Platform::SoundCatalogue::Load(*file);
+    const bool playSound = windowed ? !options.mute : options.sound;
+    if (playSound) {
+        Platform::SdlMixerAudio::Options mode;
+        mode.lockstep = !windowed;
+        audioService = std::make_unique<Platform::SdlMixerAudio>(sounds, mode);
+    } else {
+        audioService = std::make_unique<Platform::RecordingAudio>(&sounds);
+    }
+    stateDump.Set("audio", [this] { return PlayedJson(*audioService); });
+
     gameEngine = std::make_unique<Platform::Engine>(project.settings);
     auto& services = gameEngine->services();
     services.Set<Platform::KeyValueStore>(*keyValueStore);
@@ -57,6 +92,8 @@ GameSession::GameSession(const Options& options, bool windowed)
     if (development.cheats) services.Set<DevelopmentMode>(development);
     services.Set<Platform::Analytics>(*analyticsService);
     services.Set<Platform::Haptics>(*haptics);
+    services.Set<Platform::Audio>(*audioService);
+    services.Set<Platform::DisplayOptions>(displayOptions);
     services.Set<Platform::Random>(random);
     services.Set<Platform::Screen>(gameScreen);
     services.Set<Platform::RunControl>(runControl);

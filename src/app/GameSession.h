@@ -3,7 +3,10 @@
 #include "app/CommandLine.h"
 #include "framework/DevelopmentMode.h"
 #include "framework/SaveFolder.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/SoundCatalogue.h"
 #include "platform/loop/Engine.h"
+#include "platform/services/DisplayOptions.h"
 #include "platform/render/Screen.h"
 #include "platform/run/RunControl.h"
 #include "platform/run/StateDump.h"
@@ -22,7 +25,8 @@ class KeyValueStore;
 
 namespace Ostrel::App {
 
-// One run of the game: the data folder (locked against a second copy of the game) and its store, analytics, haptics, the seeded random
+// One run of the game: the data folder (locked against a second copy of the game) and its store, analytics, haptics,
+// sound, the seeded random
 // source, the screen, the engine and its first scene. Services outlive the engine, so scene
 // objects may still save from OnDestroy; on destruction analytics are flushed and the store closed.
 class GameSession {
@@ -38,6 +42,8 @@ public:
     Platform::RunControl& control() { return runControl; }
     Platform::StateDump& dump() { return stateDump; }
     Platform::Analytics& analytics() { return *analyticsService; }
+    Platform::Audio& audio() { return *audioService; }
+    Platform::DisplayOptions& display() { return displayOptions; }
     Platform::KeyValueStore& store() { return *keyValueStore; }
     const std::filesystem::path& dataFolder() const { return folder; }
     const std::filesystem::path& assetRoot() const { return assets; }
@@ -61,6 +67,9 @@ private:
     std::unique_ptr<Platform::KeyValueStore> keyValueStore;
     std::unique_ptr<Platform::Analytics> analyticsService;
     std::unique_ptr<Platform::Haptics> haptics;
+    Platform::SoundCatalogue sounds;
+    std::unique_ptr<Platform::Audio> audioService;
+    Platform::DisplayOptions displayOptions;
     Platform::Random random;
     Platform::Screen gameScreen;
     Platform::RunControl runControl;

@@ -5,12 +5,14 @@
 #include "data/DataTypes.h"
 #include "framework/FrameworkTypes.h"
 #include "level/LevelTypes.h"
+#include "menus/MenusTypes.h"
 #include "night/NightTypes.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "player/PlayerTypes.h"
 #include "progression/ProgressionTypes.h"
 #include "progression/RunTypes.h"
 #include "resources/ResourcesTypes.h"
+#include "sound/SoundTypes.h"
 #include "world/WorldTypes.h"
 
 namespace Ostrel {
@@ -25,6 +27,8 @@ void RegisterGameTypes(Platform::TypeRegistry& registry)
     RegisterResourcesTypes(registry);
     RegisterProgressionTypes(registry);
     RegisterZoneTypes(registry);
+    RegisterMenusTypes(registry);
+    RegisterSoundTypes(registry);
     RegisterNightTypes(registry);
     RegisterRunTypes(registry);
     RegisterBuildingsTypes(registry);

@@ -5,12 +5,46 @@
 
 #include "platform/services/Analytics.h"
 
+#include <atomic>
+#include <csignal>
 #include <optional>
 
 namespace Ostrel::App {
 
+namespace {
+
+std::atomic<bool> interrupted{false};
+
+void OnInterrupt(int) { interrupted = true; }
+
+// Ctrl+C or a kill ends the run after the frame under way, like a quit: the dump is written and
+// the store closed, so nothing saved is lost to the signal.
+class InterruptGuard {
+public:
+    InterruptGuard()
+    {
+        interrupted = false;
+        previousInt = std::signal(SIGINT, OnInterrupt);
+        previousTerm = std::signal(SIGTERM, OnInterrupt);
+    }
+    ~InterruptGuard()
+    {
+        std::signal(SIGINT, previousInt);
+        std::signal(SIGTERM, previousTerm);
+    }
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+private:
+    void (*previousInt)(int) = SIG_DFL;
+    void (*previousTerm)(int) = SIG_DFL;
+};
+
+} // namespace
+
 int RunHeadless(RunContext& context)
 {
+    InterruptGuard guard;
     std::optional<ReplayPlayer> replay;
     if (context.options.replay) replay.emplace(context.options);
     const Options& options = replay ? replay->sessionOptions() : context.options;
@@ -29,12 +63,13 @@ int RunHeadless(RunContext& context)
         }
         input.BeforeFrame();
         engine.RunFrame(frameTime);
+        session.audio().EndFrame();
         ThrowIfStartupFailed();
         ++context.stats.frames;
         if (context.stats.frames == 1)
             context.stats.firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - context.started).count();
         session.analytics().FlushIfDue(engine.clock().unscaledTime);
-        if (session.control().quitRequested()) break;
+        if (session.control().quitRequested() || interrupted) break;
         if (options.frames && context.stats.frames >= *options.frames) break;
         if (options.seconds && engine.clock().runTime + 1e-9 >= *options.seconds) break;
     }

@@ -1,5 +1,7 @@
 #include "app/Project.h"
 
+#include "app/AssetFolder.h"
+
 #include "platform/core/Errors.h"
 #include "platform/core/ProjectSettingsLoader.h"
 
@@ -7,7 +9,7 @@ namespace Ostrel::App {
 
 Project ResolveProject(const Options& options)
 {
-    const std::filesystem::path gameAssets(OSTREL_ASSET_DIR);
+    const std::filesystem::path gameAssets = GameAssetFolder();
     if (!options.scene) {
         const auto file = gameAssets / "project.json";
         if (!std::filesystem::exists(file))

@@ -25,6 +25,8 @@ constexpr KindName kindNames[] = {
     {Kind::PointerDown, "pointerDown"}, {Kind::PointerMove, "pointerMove"},     {Kind::PointerUp, "pointerUp"},
     {Kind::KeyDown, "keyDown"},         {Kind::KeyUp, "keyUp"},                 {Kind::GamepadStick, "gamepadStick"},
     {Kind::ScriptedStick, "scriptedStick"}, {Kind::ReleaseAll, "releaseAll"},
+    {Kind::GamepadButtonDown, "gamepadButtonDown"}, {Kind::GamepadButtonUp, "gamepadButtonUp"},
+    {Kind::FocusLost, "focusLost"},
 };
 
 const char* NameOf(Kind kind)
@@ -59,6 +61,11 @@ Json Encode(const Platform::DeviceInput& input)
         break;
     case Kind::ScriptedStick: entry[name] = Pair(input.value); break;
     case Kind::ReleaseAll: entry[name] = true; break;
+    case Kind::GamepadButtonDown:
+    case Kind::GamepadButtonUp:
+        entry[name] = input.button;
+        break;
+    case Kind::FocusLost: entry[name] = true; break;
     }
     return entry;
 }
@@ -115,11 +122,16 @@ public:
                 break;
             case Kind::ScriptedStick: input.value = Vec2(*it, where); break;
             case Kind::ReleaseAll: break;
+            case Kind::GamepadButtonDown:
+            case Kind::GamepadButtonUp:
+                input.button = static_cast<int>(Integer(*it, where));
+                break;
+            case Kind::FocusLost: break;
             }
             return input;
         }
         Fail(where, "unknown input " + entry.dump() + " (expected one of pointerDown, pointerMove, pointerUp, keyDown, keyUp, "
-                    "gamepadStick, scriptedStick, releaseAll)");
+                    "gamepadStick, scriptedStick, releaseAll, gamepadButtonDown, gamepadButtonUp, focusLost)");
     }
 
     std::int64_t Integer(const Json& value, const std::string& where) const

@@ -14,6 +14,8 @@
 #include "platform/loop/Engine.h"
 #include "platform/loop/SceneFactory.h"
 #include "platform/render/MeshLibrary.h"
+#include "menus/GameSettings.h"
+
 #include "platform/run/SaveShowFormat.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/DataFolderLock.h"
@@ -145,7 +147,10 @@ int RunSaveCommand(const Options& options, std::ostream& out, std::ostream& err)
         Platform::DataFolderLock lock(folder);
         Platform::SqliteKeyValueStore store(folder);
         ReportRepairedStore(store, folder, err);
+        // A new game starts from nothing but the player's settings, which are not the game's.
+        const std::optional<std::string> settings = store.GetString(GameSettings::StoreKey);
         store.DeleteAll();
+        if (settings) store.SetString(GameSettings::StoreKey, *settings);
         out << "deleted the saved game in " << folder.string() << "\n";
         return 0;
     } catch (const std::exception& error) {

@@ -1,3 +1,4 @@
+#include "app/AssetFolder.h"
 #include "app/GameSession.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
@@ -52,14 +53,19 @@ int RunWindowed(RunContext& context)
     RunInput input(options, session, context.err);
     std::optional<ReplayRecorder> recorder;
     if (options.record) recorder.emplace(session, *options.record);
+    window.SetIcon((GameAssetFolder() / "icons" / "ostrel.png").string());
     Platform::Renderer renderer(std::make_unique<Platform::GlBackend>());
-    window.SetVsync(!options.uncapped);
+    Platform::DisplayOptions& display = session.display();
+    display.fullscreen = window.isFullscreen();
+    // The player's frame cap (settings), unless the command line asks for none.
+    auto frameCap = [&] { return options.uncapped ? 0 : display.frameCap; };
+    int appliedCap = frameCap();
+    window.SetVsync(appliedCap != 0);
     Platform::Engine& engine = session.engine();
     Platform::UiDrawList ui;
 
     // A screenshot is taken at a fixed frame time, so the same command gives the same picture.
     constexpr double fixedFrame = 1.0 / 60.0;
-    const auto targetFrame = std::chrono::duration<double>(fixedFrame);
     auto wallStart = Clock::now();
     auto last = wallStart;
     bool running = true;
@@ -77,12 +83,10 @@ int RunWindowed(RunContext& context)
                     if (!replay) session.screen().SetSize(drawable.x, drawable.y);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    // Game time stops while the player is elsewhere; a scripted screenshot run
-                    // has no player to wait for.
-                    if (!screenshotRun && !replay) {
-                        engine.SetPaused(true);
-                        if (auto* scene = engine.sceneOrNull()) scene->Module<Platform::InputModule>().ReleaseAll();
-                    }
+                    // Game time stops while the player is elsewhere (the game opens its pause
+                    // menu too); a scripted screenshot run or a replay has no player to wait for.
+                    if (screenshotRun || replay) continue;
+                    engine.SetPaused(true);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     if (!replay) engine.SetPaused(false);
@@ -91,7 +95,7 @@ int RunWindowed(RunContext& context)
                     break;
                 }
             } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
-                window.ToggleFullscreen();
+                display.fullscreen = !display.fullscreen;
                 continue;
             }
             // A replay plays the recorded input only; the watcher's own input would change the game.
@@ -113,7 +117,17 @@ int RunWindowed(RunContext& context)
         input.BeforeFrame();
         if (recorder) recorder->BeforeFrame(dt, engine.isPaused());
         engine.RunFrame(dt);
+        session.audio().EndFrame();
         ThrowIfStartupFailed();
+        if (!screenshotRun && display.fullscreen != window.isFullscreen()) {
+            window.SetFullscreen(display.fullscreen);
+            drawable = window.drawableSize();
+            session.screen().SetSize(drawable.x, drawable.y);
+        }
+        if (frameCap() != appliedCap) {
+            appliedCap = frameCap();
+            window.SetVsync(appliedCap != 0);
+        }
         Platform::Scene& scene = engine.scene();
         DrawFrame(renderer, scene, ui, drawable);
         ++context.stats.frames;
@@ -135,8 +149,10 @@ int RunWindowed(RunContext& context)
         if (options.frames && context.stats.frames >= *options.frames) running = false;
         if (options.seconds && engine.clock().runTime + 1e-9 >= *options.seconds) running = false;
 
-        // Vsync does the waiting where the driver has it; the cap covers drivers that ignore it.
-        if (!options.uncapped && !screenshotRun) {
+        // Vsync does the waiting where the driver has it; the cap covers drivers that ignore it
+        // and caps below the display's rate.
+        if (appliedCap > 0 && !screenshotRun) {
+            const auto targetFrame = std::chrono::duration<double>(1.0 / appliedCap);
             auto spent = Clock::now() - frameStart;
             if (spent < targetFrame) std::this_thread::sleep_for(targetFrame - spent);
         }

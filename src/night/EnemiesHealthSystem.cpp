@@ -1,11 +1,14 @@
 #include "night/EnemiesHealthSystem.h"
 
+#include "data/SoundCues.h"
 #include "data/records/PlayerData.h"
 #include "data/signals/SignalRegistry.h"
 #include "framework/Bootstrap.h"
 #include "night/EnemyAnimationEventController.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Scene.h"
+#include "platform/core/ServiceRegistry.h"
 #include "platform/loop/RoutineScheduler.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -65,6 +68,7 @@ void EnemiesHealthSystem::EnemyDeath(EnemyComponent& enemy)
 {
     if (enemy.IsDestroyRequested()) return;
     ++deaths;
+    services().Get<Platform::Audio>().PlayEffect(SoundCues::enemyDeath);
     RefreshData(enemy);
     extractResourceSignal->Dispatch(enemy.resourceCount, enemy.resType, enemy.transform().position());
 

@@ -1,9 +1,11 @@
 #include "resources/ResourceExtractSystem.h"
 
+#include "data/SoundCues.h"
 #include "data/records/GameData.h"
 #include "data/records/PlayerData.h"
 #include "data/signals/SignalRegistry.h"
 #include "framework/Bootstrap.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -289,6 +291,7 @@ void ResourceExtractSystem::MoveTo(Platform::Transform& obj, float time)
         tweens.KillTweensOf(*piece);
         // The last step aimed where the backpack was a frame ago; land where it is now.
         if (backpack) piece->transform().SetPosition(backpack->position());
+        piece->scene()->services().Get<Platform::Audio>().PlayEffect(SoundCues::pieceLanding);
         piece->scene()->Destroy(*piece);
     });
     // Should anything kill the move before it completes, the piece still goes a frame later.

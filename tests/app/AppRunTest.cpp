@@ -46,7 +46,7 @@ TEST_F(AppRun, HelpAndVersionAnswerOnStandardOutput)
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_NE(out.str().find("--screenshot FILE --at S"), std::string::npos);
     EXPECT_EQ(Run({"--version"}), 0);
-    EXPECT_EQ(out.str(), std::string("ostrel ") + OSTREL_VERSION + "\n");
+    EXPECT_EQ(out.str(), std::string("ostrel ") + OSTREL_VERSION + " (assets: " + OSTREL_ASSET_DIR + ")\n");
     EXPECT_TRUE(err.str().empty());
 }
 
@@ -71,7 +71,7 @@ TEST_F(AppRun, AHeadlessRunLastsItsFramesAndDumpsTheState)
     nlohmann::ordered_json state = nlohmann::ordered_json::parse(file);
     std::vector<std::string> keys;
     for (auto& [key, value] : state.items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"state", "frames", "seconds", "player", "objects", "record"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"state", "frames", "seconds", "player", "objects", "record", "audio"}));
     EXPECT_EQ(state["frames"], 30);
     EXPECT_NEAR(state["seconds"].get<double>(), 0.5, 1e-4);
     EXPECT_EQ(state["player"]["position"], nlohmann::ordered_json::array({0.0, 1.0, 2.0}));

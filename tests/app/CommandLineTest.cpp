@@ -53,6 +53,8 @@ const BadLine badLines[] = {
     {"saveLoadWithoutFile", {"save", "load"}, "save load needs the record file"},
     {"saveLoadFolderInsteadOfFile", {"save", "load", "--save-dir", "d"}, "save load needs the record file"},
     {"saveLoadTwoFiles", {"save", "load", "a.json", "b.json"}, "takes only --save-dir, not 'b.json'"},
+    {"soundInAWindow", {"--sound"}, "--sound is for --headless runs"},
+    {"soundAndMute", {"--headless", "--sound", "--mute"}, "cannot be used together"},
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, BadCommandLines, ::testing::ValuesIn(badLines),
@@ -61,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, BadCommandLines, ::testing::ValuesIn(badLi
 TEST(CommandLine, EveryOptionOfAHeadlessRunIsRead)
 {
     auto parsed = ParseCommandLine({"--headless", "--frames", "120", "--input", "in.json", "--seed", "42", "--save-dir",
-                                    "/tmp/s", "--dump-state", "out.json", "--size", "800x600", "--scene", "a.json"});
+                                    "/tmp/s", "--dump-state", "out.json", "--size", "800x600", "--scene", "a.json",
+                                    "--sound"});
     ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << std::get<UsageError>(parsed).message;
     const Options& o = std::get<Options>(parsed);
     EXPECT_EQ(o.command, Options::Command::Play);
@@ -74,6 +77,7 @@ TEST(CommandLine, EveryOptionOfAHeadlessRunIsRead)
     EXPECT_EQ(o.width, 800);
     EXPECT_EQ(o.height, 600);
     EXPECT_EQ(o.scene, std::filesystem::path("a.json"));
+    EXPECT_TRUE(o.sound);
 }
 
 TEST(CommandLine, DefaultsAndTheOtherCommands)

@@ -8,6 +8,7 @@
 #include "platform/input/WorldButtonHandler.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/FocusGroup.h"
 #include "platform/ui/Joystick.h"
 
 #include <SDL2/SDL.h>
@@ -104,8 +105,10 @@ void InputModule::HandleEvent(const SDL_Event& event)
         SetGamepadStick(event.caxis.which, StickFromAxes(axes.x, axes.y));
         break;
     }
+    case SDL_CONTROLLERBUTTONDOWN: GamepadButtonDown(event.cbutton.button); break;
+    case SDL_CONTROLLERBUTTONUP: GamepadButtonUp(event.cbutton.button); break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FocusLost();
         break;
     default: break;
     }
@@ -122,12 +125,96 @@ void InputModule::Apply(const DeviceInput& input)
     case DeviceInput::Kind::GamepadStick: SetGamepadStick(input.controller, input.value); break;
     case DeviceInput::Kind::ScriptedStick: SetScriptedStick(input.value); break;
     case DeviceInput::Kind::ReleaseAll: ReleaseAll(); break;
+    case DeviceInput::Kind::GamepadButtonDown: GamepadButtonDown(input.button); break;
+    case DeviceInput::Kind::GamepadButtonUp: GamepadButtonUp(input.button); break;
+    case DeviceInput::Kind::FocusLost: FocusLost(); break;
     }
+}
+
+bool InputModule::RouteToMenu(SDL_Keycode key)
+{
+    FocusGroup* menu = scene().Module<UiSystem>().ActiveFocusGroup();
+    if (!menu) return false;
+    const bool shift = heldKeys.contains(SDLK_LSHIFT) || heldKeys.contains(SDLK_RSHIFT);
+    switch (key) {
+    case SDLK_UP:
+    case SDLK_w: menu->Move(-1); return true;
+    case SDLK_DOWN:
+    case SDLK_s: menu->Move(1); return true;
+    case SDLK_TAB: menu->Move(shift ? -1 : 1); return true;
+    case SDLK_LEFT:
+    case SDLK_a: menu->Adjust(-1); return true;
+    case SDLK_RIGHT:
+    case SDLK_d: menu->Adjust(1); return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_SPACE: menu->PressFocused(); return true;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: menu->Back(); return true;
+    default: return false;
+    }
+}
+
+bool InputModule::RouteButtonToMenu(int button)
+{
+    FocusGroup* menu = scene().Module<UiSystem>().ActiveFocusGroup();
+    if (!menu) return false;
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: menu->Move(-1); return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: menu->Move(1); return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: menu->Adjust(-1); return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: menu->Adjust(1); return true;
+    case SDL_CONTROLLER_BUTTON_A: menu->PressFocused(); return true;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_START: menu->Back(); return true;
+    default: return false;
+    }
+}
+
+void InputModule::StickToMenu(std::int32_t controller, glm::vec2 stick)
+{
+    // One step per push: the stick must come back towards the centre before it steps again.
+    constexpr float push = 0.6f;
+    constexpr float rest = 0.3f;
+    glm::ivec2& latch = menuStickLatch[controller];
+    FocusGroup* menu = scene().Module<UiSystem>().ActiveFocusGroup();
+    const glm::ivec2 wanted(stick.x > push ? 1 : stick.x < -push ? -1 : 0, stick.y > push ? 1 : stick.y < -push ? -1 : 0);
+    if (std::abs(stick.x) < rest) latch.x = 0;
+    if (std::abs(stick.y) < rest) latch.y = 0;
+    if (!menu) return;
+    if (wanted.y != 0 && latch.y != wanted.y) {
+        latch.y = wanted.y;
+        menu->Move(-wanted.y); // stick up is +y, the list runs downwards
+    }
+    if (wanted.x != 0 && latch.x != wanted.x) {
+        latch.x = wanted.x;
+        menu->Adjust(wanted.x);
+    }
+}
+
+void InputModule::GamepadButtonDown(int button)
+{
+    Observe(DeviceInput::Kind::GamepadButtonDown, 0, glm::vec2(0.0f), SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0, button);
+    if (RouteButtonToMenu(button)) return;
+    buttonsPressedThisFrame.insert(button);
+}
+
+void InputModule::GamepadButtonUp(int button)
+{
+    Observe(DeviceInput::Kind::GamepadButtonUp, 0, glm::vec2(0.0f), SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0, button);
+}
+
+void InputModule::FocusLost()
+{
+    Observe(DeviceInput::Kind::FocusLost);
+    ReleaseAll();
+    focusLostThisFrame = true;
 }
 
 void InputModule::KeyDown(SDL_Keycode key, SDL_Scancode scancode)
 {
     Observe(DeviceInput::Kind::KeyDown, 0, glm::vec2(0.0f), key, scancode);
+    if (RouteToMenu(key)) return;
     if (heldKeys.insert(key).second) pressedThisFrame.insert(key);
     if (scancode != SDL_SCANCODE_UNKNOWN) heldScancodes.insert(scancode);
     PushDirections();
@@ -158,6 +245,7 @@ void InputModule::SetGamepadStick(std::int32_t controller, glm::vec2 raw)
 {
     Observe(DeviceInput::Kind::GamepadStick, 0, raw, SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, controller);
     sticks[controller] = ApplyRadialDeadZone(raw, GamepadDeadZone);
+    StickToMenu(controller, sticks[controller]);
     PushDirections();
 }
 
@@ -324,6 +412,8 @@ void InputModule::OnStage(FrameStage stage)
     if (stage != FrameStage::EndOfFrame) return;
     pressedThisFrame.clear();
     releasedThisFrame.clear();
+    buttonsPressedThisFrame.clear();
+    focusLostThisFrame = false;
     // Joysticks that woke this frame learn what the devices hold.
     PushDirections();
 }

@@ -53,8 +53,14 @@ public:
     void PointerDown(PointerId pointer, glm::vec2 pixel);
     void PointerMove(PointerId pointer, glm::vec2 pixel);
     void PointerUp(PointerId pointer, glm::vec2 pixel);
+    // While a FocusGroup is live, the keys that drive menus go to it and not to the game.
     void KeyDown(SDL_Keycode key, SDL_Scancode scancode);
     void KeyUp(SDL_Keycode key, SDL_Scancode scancode);
+    // A gamepad button (SDL_GameControllerButton); menus take theirs as with keys.
+    void GamepadButtonDown(int button);
+    void GamepadButtonUp(int button);
+    // The window lost the focus: lets go of everything, and the game can tell in this frame.
+    void FocusLost();
     // Raw stick of one controller, -1..1 with y up; the dead zone is applied here.
     void SetGamepadStick(std::int32_t controller, glm::vec2 raw);
     void SetScriptedStick(glm::vec2 direction);
@@ -70,6 +76,8 @@ public:
     bool GetKey(SDL_Keycode key) const { return heldKeys.contains(key); }
     bool GetKeyDown(SDL_Keycode key) const { return pressedThisFrame.contains(key); }
     bool GetKeyUp(SDL_Keycode key) const { return releasedThisFrame.contains(key); }
+    bool GetGamepadButtonDown(int button) const { return buttonsPressedThisFrame.contains(button); }
+    bool FocusLostThisFrame() const { return focusLostThisFrame; }
 
     glm::vec2 keyboardDirection() const;
     glm::vec2 gamepadDirection() const;
@@ -107,6 +115,9 @@ private:
     void Release(PointerId pointer, glm::vec2 pixel, bool cancelled);
     void PushDirections();
     glm::vec2 EventPixel(std::uint32_t windowId, int x, int y) const;
+    bool RouteToMenu(SDL_Keycode key);
+    bool RouteButtonToMenu(int button);
+    void StickToMenu(std::int32_t controller, glm::vec2 stick);
     void OpenController(int deviceIndex);
     void CloseController(std::int32_t instance);
 
@@ -115,6 +126,9 @@ private:
     std::set<SDL_Keycode> pressedThisFrame;
     std::set<SDL_Keycode> releasedThisFrame;
     std::set<int> heldScancodes;
+    std::set<int> buttonsPressedThisFrame;
+    std::map<std::int32_t, glm::ivec2> menuStickLatch; // per controller, the stick's last menu step
+    bool focusLostThisFrame = false;
     std::map<std::int32_t, glm::ivec2> rawAxes; // per controller, as SDL reports them
     std::map<std::int32_t, glm::vec2> sticks;   // per controller, dead zone applied
     std::map<std::int32_t, _SDL_GameController*> controllers;
@@ -125,9 +139,9 @@ private:
     std::function<void(const DeviceInput&)> deviceObserver;
 
     void Observe(DeviceInput::Kind kind, PointerId pointer = 0, glm::vec2 value = glm::vec2(0.0f), SDL_Keycode key = SDLK_UNKNOWN,
-                 SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN, std::int32_t controller = 0)
+                 SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN, std::int32_t controller = 0, int button = -1)
     {
-        if (deviceObserver) deviceObserver(DeviceInput{kind, pointer, value, key, scancode, controller});
+        if (deviceObserver) deviceObserver(DeviceInput{kind, pointer, value, key, scancode, controller, button});
     }
 };
 

@@ -3,6 +3,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/JsonFile.h"
 
+#include <SDL2/SDL_gamecontroller.h>
 #include <SDL2/SDL_keyboard.h>
 #include <nlohmann/json.hpp>
 
@@ -25,13 +26,15 @@ struct Action {
     std::array<std::string_view, 2> extras; // the optional fields this action takes
 };
 
-constexpr std::array<Action, 6> Actions{{
+constexpr std::array<Action, 8> Actions{{
     {"joystick", InputEvent::Kind::Joystick, {}},
     {"walkTo", InputEvent::Kind::WalkTo, {}},
     {"tap", InputEvent::Kind::Tap, {"hold", {}}},
     {"worldButton", InputEvent::Kind::WorldButton, {"hold", "variant"}},
     {"uiButton", InputEvent::Kind::UiButton, {}},
     {"key", InputEvent::Kind::Key, {"hold", {}}},
+    {"gamepadButton", InputEvent::Kind::GamepadButton, {"hold", {}}},
+    {"window", InputEvent::Kind::Window, {}},
 }};
 
 class EventReader {
@@ -82,7 +85,7 @@ public:
             if (action) Fail(candidate.key, "an event takes one action, and \"" + std::string(action->key) + "\" is already given");
             action = &candidate;
         }
-        if (!action) Fail({}, "no action: expected one of joystick, walkTo, tap, worldButton, uiButton, key");
+        if (!action) Fail({}, "no action: expected one of joystick, walkTo, tap, worldButton, uiButton, key, gamepadButton, window");
         for (const auto& [key, value] : json.items()) {
             if (key == "at" || key == action->key) continue;
             if (std::find(action->extras.begin(), action->extras.end(), key) == action->extras.end())
@@ -124,6 +127,16 @@ public:
             event.key = SDL_GetKeyFromName(event.name.c_str());
             event.scancode = SDL_GetScancodeFromName(event.name.c_str());
             if (event.key == SDLK_UNKNOWN) Fail("key", "unknown key name \"" + event.name + "\" (SDL key names: \"F5\", \"W\", \"Escape\")");
+            break;
+        case InputEvent::Kind::GamepadButton:
+            event.name = Name("gamepadButton");
+            event.gamepadButton = SDL_GameControllerGetButtonFromString(event.name.c_str());
+            if (event.gamepadButton == SDL_CONTROLLER_BUTTON_INVALID)
+                Fail("gamepadButton", "unknown button \"" + event.name + "\" (SDL names: \"a\", \"b\", \"start\", \"dpup\")");
+            break;
+        case InputEvent::Kind::Window:
+            event.name = Name("window");
+            if (event.name != "focusLost") Fail("window", "expected \"focusLost\"");
             break;
         }
         if (json.contains("hold")) {

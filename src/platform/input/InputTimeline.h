@@ -11,7 +11,7 @@ namespace Ostrel::Platform {
 
 // One scripted input action, due at game time `at` (seconds).
 struct InputEvent {
-    enum class Kind { Joystick, WalkTo, Tap, WorldButton, UiButton, Key };
+    enum class Kind { Joystick, WalkTo, Tap, WorldButton, UiButton, Key, GamepadButton, Window };
 
     double at = 0.0;
     Kind kind = Kind::Joystick;
@@ -21,6 +21,7 @@ struct InputEvent {
     int variant = 0;        // worldButton
     SDL_Keycode key = SDLK_UNKNOWN;
     SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+    int gamepadButton = -1; // SDL_GameControllerButton
 };
 
 // A JSON timeline of input events, as given to `--input FILE`:
@@ -30,10 +31,14 @@ struct InputEvent {
 //     {"at": 2, "tap": [px, py], "hold": 0.1},       a touch at a screen pixel
 //     {"at": 3, "worldButton": "type", "variant": 0, "hold": 0.1},
 //     {"at": 4, "uiButton": "NAME"},                 click the named button of the open screen
-//     {"at": 5, "key": "F5", "hold": 0} ]            SDL key names; hold 0 releases a frame later
+//     {"at": 5, "key": "F5", "hold": 0},             SDL key names; hold 0 releases a frame later
+//     {"at": 6, "gamepadButton": "start"},           SDL controller button names (a, b, start, dpup...)
+//     {"at": 7, "window": "focusLost"} ]             the window loses the focus (what the game does then)
 //
 // Each event has "at" and exactly one action. Joystick axes lie in -1..1; "hold" defaults to 0.1 s
-// for taps and buttons and to 0 for keys. Events run in order of "at", ties in file order.
+// for taps and buttons and to 0 for keys. Events run in order of "at", ties in file order. "at" is
+// seconds since the run began, which is game time until the game pauses: a script goes on
+// through a pause menu.
 class InputTimeline {
 public:
     // DataError "<file>: event <index>: field \"<name>\": <what is wrong>" (index from 0), or

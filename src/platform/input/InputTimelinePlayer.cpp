@@ -35,7 +35,8 @@ void InputTimelinePlayer::Update(Scene& scene, double gameTime)
             ++it;
             continue;
         }
-        if (it->isKey) input.KeyUp(it->key, it->scancode);
+        if (it->gamepadButton >= 0) input.GamepadButtonUp(it->gamepadButton);
+        else if (it->isKey) input.KeyUp(it->key, it->scancode);
         else input.PointerUp(it->pointer, it->pixel);
         it = releases.erase(it);
     }
@@ -97,6 +98,12 @@ void InputTimelinePlayer::Play(Scene& scene, const InputEvent& event, std::size_
     case InputEvent::Kind::Key:
         input.KeyDown(event.key, event.scancode);
         releases.push_back({releaseAt, updates, true, 0, glm::vec2(0.0f), event.key, event.scancode});
+        break;
+    case InputEvent::Kind::Window: input.FocusLost(); break;
+    case InputEvent::Kind::GamepadButton:
+        input.GamepadButtonDown(event.gamepadButton);
+        releases.push_back({releaseAt, updates, false, 0, glm::vec2(0.0f), SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN,
+                            event.gamepadButton});
         break;
     }
 }

@@ -55,6 +55,7 @@ private:
         glm::vec2 pixel;
         SDL_Keycode key;
         SDL_Scancode scancode;
+        int gamepadButton = -1;
     };
 
     void Play(Scene& scene, const InputEvent& event, std::size_t index);

@@ -15,8 +15,9 @@ struct Clock {
     float timeScale = 1.0f;
     double time = 0.0;
     double unscaledTime = 0.0;
-    // The run's own time: it stops while the game is paused (no focus) but not with the time
-    // scale, so scripted input, --seconds and screenshots go on while the game stops its world.
+    // The run's own time: it stops while the window has no focus, but not under the game's own
+    // pause menus nor with the time scale, so scripted input, --seconds and screenshots go on
+    // while the game stops its world.
     double runTime = 0.0;
     double fixedTime = 0.0;
     std::int64_t frameCount = 0;

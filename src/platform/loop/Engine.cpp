@@ -1,8 +1,10 @@
 #include "platform/loop/Engine.h"
 
+#include "platform/audio/RecordingAudio.h"
 #include "platform/core/Errors.h"
 #include "platform/run/RunControl.h"
 #include "platform/run/StateDump.h"
+#include "platform/services/DisplayOptions.h"
 #include "platform/services/MemoryKeyValueStore.h"
 #include "platform/services/Random.h"
 #include "platform/services/RecordingAnalytics.h"
@@ -23,6 +25,8 @@ Engine::Engine(ProjectSettings settings) : projectSettings(std::move(settings))
     serviceRegistry.SetDefault<Random, Random>(1u);
     serviceRegistry.SetDefault<StateDump, StateDump>();
     serviceRegistry.SetDefault<RunControl, RunControl>();
+    serviceRegistry.SetDefault<Audio, RecordingAudio>();
+    serviceRegistry.SetDefault<DisplayOptions, DisplayOptions>();
 }
 
 Engine::~Engine()
@@ -65,16 +69,25 @@ void Engine::ApplyPendingSceneLoad()
     SetScene(std::move(next));
 }
 
+void Engine::SetPaused(std::string_view holder, bool value)
+{
+    if (value) pauseHolders.emplace(holder);
+    else if (auto it = pauseHolders.find(holder); it != pauseHolders.end()) pauseHolders.erase(it);
+}
+
 void Engine::RunFrame(float deltaSeconds)
 {
     Time::Install(&frameClock);
     Clock& c = frameClock;
-    const float scale = paused ? 0.0f : c.timeScale;
+    const float scale = isPaused() ? 0.0f : c.timeScale;
     c.unscaledDeltaTime = deltaSeconds;
     c.unscaledTime += deltaSeconds;
     c.deltaTime = deltaSeconds * scale;
     c.time += c.deltaTime;
-    if (!paused) c.runTime += deltaSeconds;
+    // A menu's pause (the game's own) leaves run time going, so a script drives the menus; only
+    // the window's lost focus stops it.
+    if (!isPausedBy(FocusHolder)) c.runTime += deltaSeconds;
+    serviceRegistry.Get<Audio>().SetFrameTime(c.time);
 
     if (current) {
         Scene& s = *current;

@@ -9,6 +9,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
+#include <string_view>
 
 namespace Ostrel::Platform {
 
@@ -45,9 +48,14 @@ public:
     // Runs a pending LoadScene now (start-up before the first frame).
     void ApplyPendingSceneLoad();
 
-    // Game time stops while paused (the window lost focus); frames still run for drawing.
-    void SetPaused(bool value) { paused = value; }
-    bool isPaused() const { return paused; }
+    // Game time stops while anything holds a pause (the window lost focus, a menu is open);
+    // frames still run, for drawing and for the menus. Each holder names itself and lets go of
+    // its own pause only. SetPaused(bool) is the window focus's.
+    static constexpr std::string_view FocusHolder = "focus";
+    void SetPaused(bool value) { SetPaused(FocusHolder, value); }
+    void SetPaused(std::string_view holder, bool value);
+    bool isPaused() const { return !pauseHolders.empty(); }
+    bool isPausedBy(std::string_view holder) const { return pauseHolders.contains(holder); }
 
     void RunFrame(float deltaSeconds);
     void RunFrames(int count, float deltaSeconds = 1.0f / 60.0f);
@@ -60,7 +68,7 @@ private:
     std::unique_ptr<Scene> current;
     SceneFactory sceneFactory;
     std::optional<int> pendingSceneLoad;
-    bool paused = false;
+    std::set<std::string, std::less<>> pauseHolders;
 };
 
 } // namespace Ostrel::Platform

@@ -1,8 +1,10 @@
 #include "platform/render/FrameBuilder.h"
 
 #include "platform/core/Scene.h"
+#include "platform/loop/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/services/DisplayOptions.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
@@ -95,8 +97,12 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
     Gather(scene);
 
     // Shadow casters, fitted to the main camera.
-    if (frame.sunEnabled && sun->shadows && main && frame.shadowStrength > 0.0f) {
-        frame.shadow.resolution = std::clamp(settings.shadowResolution, 256, 4096);
+    // A bare scene (renderer tests) draws with its own shadow settings.
+    const DisplayOptions* display = scene.engine() ? &scene.services().Get<DisplayOptions>() : nullptr;
+    const bool shadowsWanted = !display || display->shadows;
+    if (shadowsWanted && frame.sunEnabled && sun->shadows && main && frame.shadowStrength > 0.0f) {
+        const int size = display && display->shadowMapSize > 0 ? display->shadowMapSize : settings.shadowResolution;
+        frame.shadow.resolution = std::clamp(size, 256, 4096);
         ShadowFit fit;
         fit.eye = main->transform().position();
         fit.forward = main->transform().forward();

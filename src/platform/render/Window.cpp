@@ -3,6 +3,7 @@
 #include "platform/core/Errors.h"
 
 #include <SDL.h>
+#include <stb/stb_image.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -78,10 +79,27 @@ glm::ivec2 Window::drawableSize() const
     return {w, h};
 }
 
-void Window::ToggleFullscreen()
+void Window::ToggleFullscreen() { SetFullscreen(!fullscreen); }
+
+void Window::SetFullscreen(bool on)
 {
-    fullscreen = !fullscreen;
+    if (on == fullscreen) return;
+    fullscreen = on;
     SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool Window::SetIcon(const std::string& pngFile)
+{
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(pngFile.c_str(), &width, &height, &channels, 4);
+    if (!pixels) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface) {
+        SDL_SetWindowIcon(window, surface);
+        SDL_FreeSurface(surface);
+    }
+    stbi_image_free(pixels);
+    return surface != nullptr;
 }
 
 bool Window::SetVsync(bool on)

@@ -22,6 +22,10 @@ public:
     SDL_Window* handle() const { return window; }
     glm::ivec2 drawableSize() const;
     void ToggleFullscreen();
+    void SetFullscreen(bool on);
+    // The icon the desktop shows for the window, from a PNG; false (and the default icon) when
+    // the file cannot be read.
+    bool SetIcon(const std::string& pngFile);
     bool isFullscreen() const { return fullscreen; }
     // Vsync where the driver allows it; false when it does not.
     bool SetVsync(bool on);

@@ -10,6 +10,13 @@ class Haptics {
 public:
     virtual ~Haptics() = default;
     virtual void PlayPattern(HapticPattern pattern) = 0;
+
+    // The player's switch: while off, patterns are dropped.
+    void SetEnabled(bool on) { enabled = on; }
+    bool isEnabled() const { return enabled; }
+
+private:
+    bool enabled = true;
 };
 
 } // namespace Ostrel::Platform

@@ -6,10 +6,13 @@
 
 namespace Ostrel::Platform {
 
-// Keeps every requested pattern in order, for tests.
+// Keeps every pattern it would play, in order, for tests.
 class RecordingHaptics final : public Haptics {
 public:
-    void PlayPattern(HapticPattern pattern) override { played.push_back(pattern); }
+    void PlayPattern(HapticPattern pattern) override
+    {
+        if (isEnabled()) played.push_back(pattern);
+    }
 
     const std::vector<HapticPattern>& Played() const { return played; }
     void Clear() { played.clear(); }

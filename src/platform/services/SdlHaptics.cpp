@@ -59,7 +59,7 @@ SDL_GameController* SdlHaptics::FindController()
 
 void SdlHaptics::PlayPattern(HapticPattern pattern)
 {
-    if (!available) {
+    if (!available || !isEnabled()) {
         return;
     }
     const float strength = std::isfinite(pattern.strength) ? std::clamp(pattern.strength, 0.0f, 1.0f) : 0.0f;

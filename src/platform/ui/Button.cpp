@@ -1,6 +1,9 @@
 #include "platform/ui/Button.h"
 
+#include "platform/audio/Audio.h"
 #include "platform/core/CallbackGuard.h"
+#include "platform/core/Scene.h"
+#include "platform/core/ServiceRegistry.h"
 
 #include <algorithm>
 
@@ -20,15 +23,30 @@ void Button::RemoveListener(int id)
 void Button::Click()
 {
     if (!isActiveAndEnabled() || !interactable) return;
+    PlayClickCue();
     auto copy = listeners; // a listener may add or remove listeners, or destroy the button
     for (auto& [id, listener] : copy)
         if (listener) GuardedCall("Button click", [this] { return Path(); }, listener);
 }
 
+void Button::PlayClickCue() const
+{
+    // A bare UI scene (tools, widget tests) runs without an engine and so without sound.
+    if (!clickCue.empty() && scene().engine()) services().Get<Audio>().PlayEffect(clickCue);
+}
+
 Color Button::CurrentTint() const
 {
     if (!interactable) return disabledColor;
-    return pressed ? pressedColor : normalColor;
+    if (pressed) return pressedColor;
+    return focused ? focusedColor : normalColor;
+}
+
+void Button::Adjust(int direction)
+{
+    if (!isActiveAndEnabled() || !interactable || !adjust) return;
+    PlayClickCue();
+    GuardedCall("Button adjust", [this] { return Path(); }, [&] { adjust(direction); });
 }
 
 UiGraphic* Button::ResolveTargetGraphic() const

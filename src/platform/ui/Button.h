@@ -6,6 +6,7 @@
 #include "platform/ui/UiGraphic.h"
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,8 @@ namespace Ostrel::Platform {
 // A pressable UI widget. A press on any raycast-target graphic of its object or of its children
 // presses it; it clicks when that pointer is released over it again (a press dragged off and
 // released elsewhere does not click). While pressed its target graphic (`targetGraphic`, or the
-// graphic on its own object) is tinted `pressedColor`; when not interactable, `disabledColor`.
+// graphic on its own object) is tinted `pressedColor`; while focused, `focusedColor`; when not
+// interactable, `disabledColor`.
 class Button : public Component {
     OSTREL_TYPE(Button)
 public:
@@ -27,14 +29,18 @@ public:
         v("normalColor", normalColor);
         v("pressedColor", pressedColor);
         v("disabledColor", disabledColor);
+        v("focusedColor", focusedColor);
         v("targetGraphic", targetGraphic);
+        v("clickCue", clickCue);
     }
 
     bool interactable = true;
     Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    Color focusedColor{1.0f, 0.86f, 0.45f, 1.0f}; // while a FocusGroup has it focused
     Ref<UiGraphic> targetGraphic;
+    std::string clickCue; // the audio cue a click plays; none when empty
 
     // Listeners run in the order added, each guarded: one that throws is logged and the rest run.
     int AddListener(Listener listener);
@@ -46,6 +52,15 @@ public:
     void Click();
 
     bool isPressed() const { return pressed; }
+    bool isFocused() const { return focused; }
+    void SetFocused(bool value) { focused = value; }
+
+    // Left and right on a focused button (a volume, a choice) call this with -1 or +1; a button
+    // without one lets left and right move the focus instead.
+    using AdjustHandler = std::function<void(int)>;
+    void SetAdjustHandler(AdjustHandler handler) { adjust = std::move(handler); }
+    bool HasAdjustHandler() const { return static_cast<bool>(adjust); }
+    void Adjust(int direction);
     // The tint for the target graphic in the current state.
     Color CurrentTint() const;
     UiGraphic* ResolveTargetGraphic() const;
@@ -54,9 +69,17 @@ public:
     void Press();
     void Release(bool over);
 
-    void OnDisable() override { pressed = false; }
+    void OnDisable() override
+    {
+        pressed = false;
+        focused = false;
+    }
 
 private:
+    void PlayClickCue() const;
+
+    AdjustHandler adjust;
+    bool focused = false;
     std::vector<std::pair<int, Listener>> listeners;
     int nextListenerId = 1;
     bool pressed = false;

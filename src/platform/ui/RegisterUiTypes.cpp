@@ -2,6 +2,7 @@
 
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FocusGroup.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
@@ -20,6 +21,7 @@ void RegisterUiTypes(TypeRegistry& registry)
     registry.Register<Text>();
     registry.Register<Button>();
     registry.Register<Joystick>();
+    registry.Register<FocusGroup>();
     registry.Register<SpriteAtlas>();
     registry.Register<Sprite>();
 }

@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FocusGroup.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/SpriteAtlas.h"
@@ -244,7 +245,41 @@ void UiSystem::Emit(UiDrawList& list, const std::vector<Node>& nodes)
             builder.SetTransform(node.localToScreen);
             graphic->Populate(builder, node.rectMin, node.rectMax, tint == tints.end() ? Color{} : tint->second);
         }
+        for (Button* button : node.object->GetComponents<Button>())
+            if (button->isActiveAndEnabled() && button->isFocused()) EmitFocusFrame(builder, node, button->focusedColor);
     }
+}
+
+void UiSystem::EmitFocusFrame(UiMeshBuilder& builder, const Node& node, const Color& color)
+{
+    // A frame just outside the button, so the focus reads on any background and any tint.
+    constexpr float width = 5.0f;
+    constexpr float gap = 4.0f;
+    const glm::vec2 lo = node.rectMin - glm::vec2(gap);
+    const glm::vec2 hi = node.rectMax + glm::vec2(gap);
+    const auto bar = [&](glm::vec2 a, glm::vec2 b) {
+        const UiMeshBuilder::Point quad[4] = {{a, {0, 0}}, {{b.x, a.y}, {1, 0}}, {b, {1, 1}}, {{a.x, b.y}, {0, 1}}};
+        builder.AddQuad(quad, color, nullptr);
+    };
+    builder.SetTransform(node.localToScreen);
+    bar({lo.x - width, lo.y - width}, {hi.x + width, lo.y});
+    bar({lo.x - width, hi.y}, {hi.x + width, hi.y + width});
+    bar({lo.x - width, lo.y}, {lo.x, hi.y});
+    bar({hi.x, lo.y}, {hi.x + width, hi.y});
+}
+
+std::uint64_t UiSystem::AddFocusGroup(FocusGroup& group)
+{
+    if (std::find(focusGroups.begin(), focusGroups.end(), &group) == focusGroups.end()) focusGroups.push_back(&group);
+    return nextSerial++;
+}
+
+FocusGroup* UiSystem::ActiveFocusGroup() const
+{
+    FocusGroup* newest = nullptr;
+    for (FocusGroup* group : focusGroups)
+        if (group->isActiveAndEnabled() && (!newest || group->enableSerial() > newest->enableSerial())) newest = group;
+    return newest;
 }
 
 UiGraphic* UiSystem::RaycastGraphic(glm::vec2 pixel)

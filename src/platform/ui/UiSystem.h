@@ -18,12 +18,15 @@ namespace Ostrel::Platform {
 class Button;
 class Camera;
 class Canvas;
+class FocusGroup;
 class Font;
 class Joystick;
 class SceneObject;
 class Sprite;
 class SpriteAtlas;
 class UiGraphic;
+class UiMeshBuilder;
+struct Color;
 
 // Identifies one pointer: the mouse, a finger, or a scripted touch.
 using PointerId = std::int64_t;
@@ -78,6 +81,11 @@ public:
     void RemoveJoystick(Joystick& joystick) { std::erase(joystickList, &joystick); }
     const std::vector<Joystick*>& joysticks() const { return joystickList; }
 
+    // Focus groups announce themselves while live; the newest takes the keyboard and gamepad.
+    std::uint64_t AddFocusGroup(FocusGroup& group);
+    void RemoveFocusGroup(FocusGroup& group) { std::erase(focusGroups, &group); }
+    FocusGroup* ActiveFocusGroup() const;
+
     // Canvases announce themselves while live; the returned serial orders equal sortOrders.
     std::uint64_t AddCanvas(Canvas& canvas);
     void RemoveCanvas(Canvas& canvas);
@@ -96,10 +104,12 @@ private:
     void LayoutCanvas(Canvas& canvas, glm::ivec2 screenSize, const Camera* camera, std::vector<Node>& nodes) const;
     void LayoutChildren(const Node& parent, std::vector<Node>& nodes) const;
     void Emit(UiDrawList& list, const std::vector<Node>& nodes);
+    static void EmitFocusFrame(UiMeshBuilder& builder, const Node& node, const Color& color);
     glm::ivec2 ScreenSize() const;
 
     std::vector<Canvas*> canvases;
     std::vector<Joystick*> joystickList;
+    std::vector<FocusGroup*> focusGroups;
     std::uint64_t nextSerial = 1;
     std::map<PointerId, Ref<Button>> pressedButtons;
     std::unique_ptr<Font> uiFont;

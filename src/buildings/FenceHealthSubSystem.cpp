@@ -1,5 +1,7 @@
 #include "buildings/FenceHealthSubSystem.h"
 
+#include "data/records/GameData.h"
+#include "data/records/PlayerData.h"
 #include "buildings/BuildMath.h"
 #include "buildings/FenceReqirementsSubSystem.h"
 #include "data/signals/SignalRegistry.h"

@@ -1,5 +1,7 @@
 #include "buildings/TowerHealthSubSystem.h"
 
+#include "data/records/GameData.h"
+#include "data/records/PlayerData.h"
 #include "data/signals/SignalRegistry.h"
 #include "framework/Bootstrap.h"
 #include "platform/core/Errors.h"

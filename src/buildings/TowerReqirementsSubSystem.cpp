@@ -1,5 +1,6 @@
 #include "buildings/TowerReqirementsSubSystem.h"
 
+#include "data/records/GameData.h"
 #include "buildings/BuildingEffects.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Text.h"

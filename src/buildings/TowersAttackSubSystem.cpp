@@ -1,5 +1,6 @@
 #include "buildings/TowersAttackSubSystem.h"
 
+#include "data/records/GameData.h"
 #include "buildings/TowerBulletComponent.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Scene.h"

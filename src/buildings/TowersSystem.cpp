@@ -1,5 +1,7 @@
 #include "buildings/TowersSystem.h"
 
+#include "data/records/GameData.h"
+#include "data/records/PlayerData.h"
 #include "buildings/BuildMath.h"
 #include "buildings/BuildingEffects.h"
 #include "buildings/TowerReqirementsSubSystem.h"

@@ -1,5 +1,7 @@
 #include "player/PlayerHealthSystem.h"
 
+#include "data/records/GameData.h"
+#include "data/records/PlayerData.h"
 #include "data/signals/SignalRegistry.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Errors.h"

@@ -1,5 +1,6 @@
 #include "resources/ConvertSubSystem.h"
 
+#include "data/records/PlayerData.h"
 #include "data/signals/SignalRegistry.h"
 #include "framework/Bootstrap.h"
 #include "platform/core/Errors.h"

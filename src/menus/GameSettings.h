@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/StoreKeys.h"
 #include <array>
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@ namespace Ostrel {
 // The player's settings. They live in the store under their own key, apart from the saved game,
 // so a new game keeps them.
 struct GameSettings {
-    static constexpr const char* StoreKey = "settingsKey";
+    static constexpr const char* StoreKey = StoreKeys::Settings;
     static constexpr int Version = 1;
     static constexpr std::array<int, 4> ShadowMapSizes{512, 1024, 2048, 4096};
     static constexpr std::array<int, 4> FrameCaps{30, 60, 120, 0}; // 0: no cap

@@ -1,14 +1,18 @@
 #include "progression/FinishSystem.h"
 
+#include "data/StoreKeys.h"
 #include "data/records/PlayerData.h"
 #include "framework/Bootstrap.h"
+#include "framework/ScreenNotice.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/ServiceRegistry.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/KeyValueStore.h"
+#include "platform/services/StorageError.h"
 #include "platform/ui/Button.h"
 #include "progression/FinishSummary.h"
 #include "progression/WorldPause.h"
@@ -46,10 +50,21 @@ void FinishSystem::NewGame()
     Platform::Engine* engine = scene().engine();
     if (!engine) throw Platform::EngineError(Path() + ": a new game needs a running engine to load the first scene");
     services().Get<Platform::Analytics>().ProgressEvent(Platform::ProgressKind::LevelCompleted);
+    Platform::KeyValueStore& store = services().Get<Platform::KeyValueStore>();
+    // The settings are the player's, not the run's: a new game keeps them.
+    const std::optional<std::string> settings = store.GetString(StoreKeys::Settings);
+    try {
+        store.DeleteAll();
+        if (settings) store.SetString(StoreKeys::Settings, *settings);
+    } catch (const Platform::StorageError& error) {
+        // The old game is still whole and still saving; the player can press again.
+        Platform::Log::Warning(std::string("A new game could not be started: the store refused the wipe (") + error.what() + ")");
+        ScreenNotice::Show(scene(), std::string(NewGameRefusedNotice));
+        return;
+    }
     // From the wipe until the first scene has started again nothing may write the old record back
     // (a piece landing or a hit later in this frame, a teardown that saves).
     Bootstrap::SaveEvent().Clear();
-    services().Get<Platform::KeyValueStore>().DeleteAll();
     engine->LoadScene(FirstSceneIndex);
 }
 

@@ -5,6 +5,8 @@
 #include "platform/ui/Button.h"
 #include "progression/FinishScreen.h"
 
+#include <string_view>
+
 namespace Ostrel {
 
 // The finish screen's two ways on: "Continue" plays on in the same world (the record untouched),
@@ -13,6 +15,9 @@ class FinishSystem : public GameSystemWithScreen<FinishScreen> {
     OSTREL_GAME_SYSTEM(FinishSystem)
 
 public:
+    static constexpr std::string_view NewGameRefusedNotice =
+        "A new game could not be started: the save file cannot be changed. Your game is as it was.";
+
     template <class V>
     void Fields(V& v)
     {

@@ -4,6 +4,8 @@
 #include "framework/SavedRecord.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/core/Log.h"
+#include "platform/services/FailingKeyValueStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Text.h"
@@ -136,12 +138,14 @@ TEST(Portal, NewGameWipesTheStoreAndNothingWritesTheOldRecordBack)
     s->Player().woods->count = 40.0f;
     s->Player().tutor = false;
     Bootstrap::SaveGame();
-    store.SetString("settings.volume", "0.3");
+    store.SetString("settingsKey", "{\"master\": 0.3}");
+    store.SetString("another entry", "of the old game");
     EnterPortal(*s);
 
     s->Get<Platform::Button>(NewGamePath).Click();
     EXPECT_FALSE(store.HasKey("saveKey"));
-    EXPECT_FALSE(store.HasKey("settings.volume")) << "a new game deletes every entry, not only the record";
+    EXPECT_FALSE(store.HasKey("another entry")) << "a new game deletes every entry, not only the record";
+    EXPECT_EQ(store.GetString("settingsKey"), "{\"master\": 0.3}") << "the player's settings are not the game's";
     // Later in the same frame: a landing piece or a hit would save.
     Bootstrap::SaveGame();
     EXPECT_FALSE(store.HasKey("saveKey")) << "the old record was written back after the wipe";
@@ -157,6 +161,31 @@ TEST(Portal, NewGameWipesTheStoreAndNothingWritesTheOldRecordBack)
     ASSERT_TRUE(saved) << "the new game saves again";
     EXPECT_EQ(SavedRecord::StoredJson(*saved)["day"], 0);
     EXPECT_EQ(s->engine().clock().timeScale, 1.0f) << "the new game starts with the world running";
+}
+
+// A store that refuses the wipe leaves the old game whole, saving, and the screen up to try again.
+TEST(Portal, ANewGameTheStoreRefusesKeepsTheOldGameSaving)
+{
+    Platform::MemoryKeyValueStore store;
+    auto s = std::make_unique<RunTestScene>(RunTestScene::Options{false, &store});
+    s->Frames(2);
+    Platform::FailingKeyValueStore failing(store);
+    s->engine().services().Set<Platform::KeyValueStore>(failing);
+    s->Player().woods->count = 40.0f;
+    Bootstrap::SaveGame();
+    EnterPortal(*s);
+
+    failing.FailWrites(Platform::StorageFailure::ReadOnly);
+    Platform::ScopedLogCapture log;
+    s->Get<Platform::Button>(NewGamePath).Click();
+    s->Frames(2);
+    EXPECT_EQ(Bootstrap::GetCurrentGamestateID(), GameStateID::Finish) << "no new game started";
+    EXPECT_TRUE(log.Contains("A new game could not be started")) << log.Text();
+    failing.Heal();
+    s->Player().woods->count = 41.0f;
+    Bootstrap::SaveGame();
+    EXPECT_EQ(SavedRecord::StoredJson(*store.GetString("saveKey"))["woods"]["count"], 41.0) << "the old game stopped saving";
+    s->engine().services().Set<Platform::KeyValueStore>(store);
 }
 
 TEST(FinishSummary, ShowsTheRunFromTheRecord)

@@ -2,19 +2,6 @@
 
 namespace Ostrel {
 
-bool EnemyAnimationEventController::OnAnimationEvent(std::string_view function)
-{
-    if (function == "StartAttack") {
-        StartAttack();
-        return true;
-    }
-    if (function == "EndAttack") {
-        EndAttack();
-        return true;
-    }
-    return false;
-}
-
 void EnemyAnimationEventController::StartAttack()
 {
     if (weaponCollider) weaponCollider->SetEnabled(true);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/anim/AnimationEventReceiver.h"
 #include "platform/core/Component.h"
+#include "world/AttackEventReceiver.h"
 #include "platform/core/Ref.h"
 #include "platform/physics/BoxCollider.h"
 
@@ -11,7 +11,7 @@ namespace Ostrel {
 
 // Next to an enemy's animator: the attack clip's "StartAttack" and "EndAttack" events bracket the
 // part of the swing that hurts, so the weapon's volume is live only then.
-class EnemyAnimationEventController : public Platform::Component, public Platform::AnimationEventReceiver {
+class EnemyAnimationEventController : public Platform::Component, public AttackEventReceiver {
     OSTREL_TYPE(EnemyAnimationEventController)
 
 public:
@@ -23,9 +23,8 @@ public:
 
     Platform::Ref<Platform::BoxCollider> weaponCollider;
 
-    bool OnAnimationEvent(std::string_view function) override;
-    void StartAttack();
-    void EndAttack();
+    void StartAttack() override;
+    void EndAttack() override;
 };
 
 } // namespace Ostrel

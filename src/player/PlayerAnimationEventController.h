@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/signals/PlayerAttackAnimationSignal.h"
-#include "platform/anim/AnimationEventReceiver.h"
 #include "platform/core/Component.h"
+#include "world/AttackEventReceiver.h"
 
 #include <memory>
 #include <string_view>
@@ -11,7 +11,7 @@ namespace Ostrel {
 
 // Next to the character's animator: the attack clip's events "StartAttack" and "EndAttack" bracket
 // the damaging part of the swing, and this turns them into PlayerAttackAnimationSignal(true/false).
-class PlayerAnimationEventController : public Platform::Component, public Platform::AnimationEventReceiver {
+class PlayerAnimationEventController : public Platform::Component, public AttackEventReceiver {
     OSTREL_TYPE(PlayerAnimationEventController)
 
 public:
@@ -20,10 +20,9 @@ public:
     {}
 
     void Awake() override;
-    bool OnAnimationEvent(std::string_view function) override;
 
-    void StartAttack();
-    void EndAttack();
+    void StartAttack() override;
+    void EndAttack() override;
 
 private:
     std::shared_ptr<PlayerAttackAnimationSignal> attackAnimationSignal;

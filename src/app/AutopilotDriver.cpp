@@ -8,7 +8,8 @@
 
 namespace Ostrel::App {
 
-AutopilotDriver::AutopilotDriver(GameSession& owner, std::ostream& out) : session(owner), progress(out)
+AutopilotDriver::AutopilotDriver(GameSession& owner, std::ostream& out, bool stop)
+    : session(owner), progress(out), stopAtFinish(stop)
 {
     trace = std::getenv("OSTREL_PILOT_TRACE") != nullptr;
     input.SetPlayerLocator([this]() -> std::optional<glm::vec3> { return session.PlayerPosition(); });
@@ -27,6 +28,7 @@ void AutopilotDriver::BeforeFrame()
         const Autopilot::GameView view = Autopilot::GameView::From(session.DumpState());
         if (std::optional<std::string> line = pilot.DayLine(view)) progress << "autopilot: " << *line << "\n";
         for (Platform::InputEvent& event : pilot.Decide(view, now)) input.Push(std::move(event));
+        if (stopAtFinish && pilot.finished()) session.control().RequestQuit(0);
         if (trace && pilot.doing() != lastDoing) {
             lastDoing = pilot.doing();
             progress << "autopilot:   at " << now << " s, standing at (" << view.player.x << ", " << view.player.y

@@ -15,7 +15,8 @@ class GameSession;
 // line per game day and the state reached to `progress`.
 class AutopilotDriver {
 public:
-    AutopilotDriver(GameSession& session, std::ostream& progress);
+    // `stopAtFinish`: a headless run ends once the finish screen is reached; a window stays on it.
+    AutopilotDriver(GameSession& session, std::ostream& progress, bool stopAtFinish);
 
     void BeforeFrame();
     void Finish();
@@ -27,6 +28,7 @@ private:
     Autopilot::Pilot pilot;
     Platform::InputTimelinePlayer input{Platform::InputTimeline{}};
     double nextDecision = 0.0;
+    bool stopAtFinish = false;
     bool trace = false; // OSTREL_PILOT_TRACE set: a line for each change of plan too
     std::string lastDoing;
 };

@@ -20,7 +20,7 @@ void WriteStateDump(const Options& options, GameSession& session)
 
 RunInput::RunInput(const Options& options, GameSession& owner, std::ostream& progress) : session(owner)
 {
-    if (options.autopilot) autopilot = std::make_unique<AutopilotDriver>(session, progress);
+    if (options.autopilot) autopilot = std::make_unique<AutopilotDriver>(session, progress, options.headless);
     if (!options.input) return;
     player = std::make_unique<Platform::InputTimelinePlayer>(Platform::InputTimeline::Load(options.input->string()));
     player->SetPlayerLocator([this]() -> std::optional<glm::vec3> { return session.PlayerPosition(); });

@@ -1,5 +1,7 @@
 #include "buildings/FenceSystem.h"
 
+#include "platform/audio/Audio.h"
+#include "data/SoundCues.h"
 #include "data/records/GameData.h"
 #include "data/records/PlayerData.h"
 #include "buildings/BuildMath.h"
@@ -222,6 +224,8 @@ void FenceSystem::CheckUnlockZoneRequirements(FenceComponent& fence)
 {
     if (fence.builded || fence.currentResources != fence.cost) return;
     UnlockFence(fence);
+    // Here and not in UnlockFence: a fence restored at start-up is not news.
+    services().Get<Platform::Audio>().PlayEffect(SoundCues::fenceCompleted);
     sendResources = false;
 }
 

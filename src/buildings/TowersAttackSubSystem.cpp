@@ -1,5 +1,8 @@
 #include "buildings/TowersAttackSubSystem.h"
 
+#include "platform/audio/Audio.h"
+#include "platform/core/ServiceRegistry.h"
+#include "data/SoundCues.h"
 #include "data/records/GameData.h"
 #include "buildings/TowerBulletComponent.h"
 #include "platform/core/Errors.h"
@@ -77,6 +80,7 @@ void TowersAttackSubSystem::Shoot(TowerComponent& tower, EnemyComponent& enemy)
     if (!bullet) throw Platform::DataError(Path() + ".bullet is not set: towers have no shot to fire");
     const glm::vec3 from = tower.bulletStartPos ? tower.bulletStartPos->position() : tower.transform().position();
     Platform::SceneObject& shot = scene().Instantiate(*bullet, from, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    services().Get<Platform::Audio>().PlayEffect(SoundCues::towerShot);
     shot.SetActive(true);
     if (auto* marker = shot.GetComponent<TowerBulletComponent>()) marker->tower = &tower;
     FlyBullet(shot.transform(), enemy, tower);

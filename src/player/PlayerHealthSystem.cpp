@@ -1,5 +1,8 @@
 #include "player/PlayerHealthSystem.h"
 
+#include "platform/audio/Audio.h"
+#include "platform/core/ServiceRegistry.h"
+#include "data/SoundCues.h"
 #include "data/records/GameData.h"
 #include "data/records/PlayerData.h"
 #include "data/signals/SignalRegistry.h"
@@ -67,6 +70,7 @@ void PlayerHealthSystem::TakeDamage(Platform::Transform& other)
     PlayerComponent& character = *game->playerComponent;
     if (character.health) character.health->SetActive(true);
     RefreshHealtBar();
+    if (currentHealth > 0.0f) services().Get<Platform::Audio>().PlayEffect(SoundCues::characterHurt);
     if (currentHealth <= 0.0f && !deadState) PlayerDeath();
 }
 

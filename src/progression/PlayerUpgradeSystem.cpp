@@ -1,5 +1,8 @@
 #include "progression/PlayerUpgradeSystem.h"
 
+#include "platform/audio/Audio.h"
+#include "platform/core/ServiceRegistry.h"
+#include "data/SoundCues.h"
 #include "data/records/GameData.h"
 #include "data/records/PlayerData.h"
 #include "data/signals/SignalRegistry.h"
@@ -335,6 +338,7 @@ void PlayerUpgradeSystem::InitCosts()
 
 void PlayerUpgradeSystem::ShowMessage(Kind kind, const char* message)
 {
+    services().Get<Platform::Audio>().PlayEffect(SoundCues::notEnough);
     PlayerComponent& character = Character();
     Platform::Transform* button = Button(kind);
     if (!character.text || !button) return;

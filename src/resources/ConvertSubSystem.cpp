@@ -1,5 +1,8 @@
 #include "resources/ConvertSubSystem.h"
 
+#include "platform/audio/Audio.h"
+#include "platform/core/ServiceRegistry.h"
+#include "data/SoundCues.h"
 #include "data/records/PlayerData.h"
 #include "data/signals/SignalRegistry.h"
 #include "framework/Bootstrap.h"
@@ -91,7 +94,9 @@ void ConvertSubSystem::OnClickConvertButton(EWorldSpaceButtonsType buttonType, i
         Bootstrap::SaveGame();
         CalculateConvertVariant(*currentZone);
         services().Get<Platform::Analytics>().DesignEvent(AnalyticsText(), static_cast<float>(Offer(convertType).pay));
+        services().Get<Platform::Audio>().PlayEffect(SoundCues::conversion);
     } else {
+        services().Get<Platform::Audio>().PlayEffect(SoundCues::notEnough);
         ShowMessage(convertType);
     }
 }

@@ -7,6 +7,7 @@
 #include "data/signals/UnlockZoneSignal.h"
 #include "framework/Bootstrap.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -67,6 +68,11 @@ protected:
         return *found;
     }
     Platform::Transform& Character() { return *Game().player; }
+    std::string LastCue()
+    {
+        const auto& played = session->audio().played();
+        return played.empty() ? std::string() : played.back().cue;
+    }
 
     // Where a walk onto the zone would end: its trigger volume's centre.
     void StandOn(const std::string& zone)
@@ -135,6 +141,7 @@ TEST_F(EconomyLevel, TheStoneExchangeOpensOnEntryAndConvertsAtAPress)
     stones.OnClickConvertButton(EWorldSpaceButtonsType::convertStonesToGold, 2);
     EXPECT_EQ(Record().stones->count, 0.0f);
     EXPECT_EQ(Record().gold->count, 7.0f);
+    EXPECT_EQ(LastCue(), "conversion");
     // Nothing is left: both offers ask the minimum, and a press only shows the message.
     EXPECT_EQ(stones.Offer(1), (ConversionOffer{5, 1}));
     stones.OnClickConvertButton(EWorldSpaceButtonsType::convertStonesToGold, 1);
@@ -144,6 +151,7 @@ TEST_F(EconomyLevel, TheStoneExchangeOpensOnEntryAndConvertsAtAPress)
     const auto* message = offer.children().back()->GetComponentInChildren<Platform::Text>(true);
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->text, "NOT ENOUGH RESOURCE");
+    EXPECT_EQ(LastCue(), "notEnough");
     // A wood button is not this exchange's business.
     Record().stones->count = 37.0f;
     stones.OnClickConvertButton(EWorldSpaceButtonsType::convertWoodToGold, 1);

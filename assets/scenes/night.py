@@ -21,33 +21,17 @@ EYES = [1.0, 0.55, 0.15]
 NAV_LAYERS = (1 << 8) | (1 << 11) | (1 << 17)
 
 
-def rgba(c, a=1.0):
-    return list(c[:3]) + [c[3] if len(c) > 3 else a]
+def _lv():
+    import level  # noqa: E402 (level.py imports this module; its helpers are defined by then)
+    return level
 
 
-def obj(name, children=None, components=None, position=None, rotation=None, scale=None, tag=None, layer=None,
-        active=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if layer:
-        o["layer"] = layer
-    if active is not None:
-        o["active"] = active
-    t = {}
-    if position is not None:
-        t["position"] = [round(v, 3) for v in position]
-    if rotation is not None:
-        t["rotation"] = [round(v, 2) for v in rotation]
-    if scale is not None:
-        t["scale"] = scale if isinstance(scale, (int, float)) else [round(v, 3) for v in scale]
-    if t:
-        o["transform"] = t
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
+def rgba(colour, alpha=1.0):
+    return _lv().rgba(colour, alpha)
+
+
+def obj(*args, **kw):
+    return _lv().obj(*args, **kw)
 
 
 def mesh(name, kind, colour, position, scale, rotation=None, shadows=True, unlit=False, emission=None):

@@ -215,7 +215,7 @@ std::optional<Pilot::Goal> Pilot::BuildGoal(const GameView& view, double now)
         const std::string other = spare == "wood" ? "stone" : "wood";
         for (const std::string& resource : {spare, other}) {
             if (Blocked("convert:" + resource, now)) continue;
-            Goal g = ConvertOrGather(resource, "gold", view, now);
+            Goal g = ConvertOrGather(resource, view, now);
             if (g.task != Task::None) {
                 what = (g.task == Task::Convert ? "convert " : "gather ") + resource + " for the gold of " + label;
                 return g;
@@ -227,7 +227,7 @@ std::optional<Pilot::Goal> Pilot::BuildGoal(const GameView& view, double now)
     return std::nullopt;
 }
 
-Pilot::Goal Pilot::ConvertOrGather(const std::string& spare, const std::string&, const GameView& view, double now) const
+Pilot::Goal Pilot::ConvertOrGather(const std::string& spare, const GameView& view, double now) const
 {
     for (const auto& exchange : view.exchanges)
         if (exchange.resource == spare) {

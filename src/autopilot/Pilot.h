@@ -57,7 +57,7 @@ private:
     std::optional<Goal> UpgradeGoal(const GameView& view, double now);
     std::optional<Goal> GatherGoal(const std::string& type, const GameView& view, double now,
                                    std::optional<glm::vec2> near = std::nullopt) const;
-    Goal ConvertOrGather(const std::string& spare, const std::string& lacking, const GameView& view, double now) const;
+    Goal ConvertOrGather(const std::string& spare, const GameView& view, double now) const;
     bool Done(const Goal& goal, const GameView& view, double now);
     void Act(const GameView& view, double now, std::vector<Platform::InputEvent>& out);
     void WalkTo(glm::vec2 target, double now, std::vector<Platform::InputEvent>& out);

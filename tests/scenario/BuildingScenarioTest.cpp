@@ -32,16 +32,6 @@ struct Node {
     int parts = 0;
 };
 
-const nlohmann::json* FindNamed(const nlohmann::json& objects, const std::string& name)
-{
-    for (const auto& object : objects) {
-        if (object.value("name", "") == name) return &object;
-        if (object.contains("children"))
-            if (const nlohmann::json* found = FindNamed(object["children"], name)) return found;
-    }
-    return nullptr;
-}
-
 float DistanceToSegment(glm::vec2 p, glm::vec2 a, glm::vec2 b)
 {
     const glm::vec2 ab = b - a;

@@ -50,16 +50,6 @@ struct NodeFacts {
     int parts = 0;
 };
 
-const nlohmann::json* FindNamed(const nlohmann::json& objects, const std::string& name)
-{
-    for (const auto& object : objects) {
-        if (object.value("name", "") == name) return &object;
-        if (object.contains("children"))
-            if (const nlohmann::json* found = FindNamed(object["children"], name)) return found;
-    }
-    return nullptr;
-}
-
 std::optional<NodeFacts> Facts(const nlohmann::json& level, const nlohmann::json& dumped)
 {
     const nlohmann::json* entry = FindNamed(level["objects"], dumped["name"].get<std::string>());

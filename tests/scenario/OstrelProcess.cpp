@@ -123,6 +123,16 @@ std::string RunningOstrel::Output() const
     return text.str();
 }
 
+const nlohmann::json* FindNamed(const nlohmann::json& objects, const std::string& name)
+{
+    for (const auto& object : objects) {
+        if (object.value("name", "") == name) return &object;
+        if (object.contains("children"))
+            if (const nlohmann::json* found = FindNamed(object["children"], name)) return found;
+    }
+    return nullptr;
+}
+
 nlohmann::json ReadJsonFile(const std::filesystem::path& file)
 {
     std::ifstream in(file);

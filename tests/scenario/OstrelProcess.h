@@ -39,6 +39,8 @@ private:
 };
 
 nlohmann::json ReadJsonFile(const std::filesystem::path& file);
+// The first object of a scene file's tree (objects and their "children") with that name, or null.
+const nlohmann::json* FindNamed(const nlohmann::json& objects, const std::string& name);
 void WriteJsonFile(const std::filesystem::path& file, const nlohmann::json& value);
 
 } // namespace Ostrel::Testing

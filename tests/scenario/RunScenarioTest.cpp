@@ -23,16 +23,6 @@ namespace {
 
 const std::filesystem::path Assets(OSTREL_ASSET_DIR);
 
-const nlohmann::json* FindNamed(const nlohmann::json& objects, const std::string& name)
-{
-    for (const auto& object : objects) {
-        if (object.value("name", "") == name) return &object;
-        if (object.contains("children"))
-            if (const nlohmann::json* found = FindNamed(object["children"], name)) return found;
-    }
-    return nullptr;
-}
-
 glm::vec2 Xz(const nlohmann::json& position) { return {position[0].get<float>(), position[2].get<float>()}; }
 
 const nlohmann::json* Kind(const nlohmann::json& dump, const std::string& kind)

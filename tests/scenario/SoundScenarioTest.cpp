@@ -34,12 +34,12 @@ std::vector<float> ReadStereoRaw(const std::filesystem::path& file)
 
 std::vector<float> ReadMonoWav(const std::filesystem::path& file)
 {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     std::vector<float> samples;
-    if (!SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &length)) return samples;
-    if (spec.format == AUDIO_S16SYS && spec.channels == 1 && spec.freq == Rate) {
+    if (!SDL_LoadWAV(file.string().c_str(), &format, &buffer, &length)) return samples;
+    if (format.format == AUDIO_S16SYS && format.channels == 1 && format.freq == Rate) {
         const auto* pcm = reinterpret_cast<const std::int16_t*>(buffer);
         for (Uint32 i = 0; i < length / 2; ++i) samples.push_back(static_cast<float>(pcm[i]) / 32768.0f);
     }

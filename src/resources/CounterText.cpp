@@ -1,7 +1,8 @@
 #include "resources/CounterText.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 namespace Ostrel {
@@ -12,10 +13,18 @@ std::string CounterText::Format(float value)
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     if (value == 0.0f) return "0"; // -0 too
 
+    // Counts are whole numbers nearly always, and every whole number under ten million has at most
+    // seven digits: its plain digits are the general form, without the formatting below.
+    if (std::fabs(value) < 1e7f && std::trunc(value) == value) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int32_t>(value)).ptr;
+        return std::string(digits, end);
+    }
+
     // Seven significant digits, correctly rounded from the float's exact value.
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.6e", static_cast<double>(value));
-    std::string text(buffer);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 6).ptr;
+    std::string text(buffer, written);
     const bool negative = text[0] == '-';
     if (negative) text.erase(0, 1);
     const std::size_t e = text.find('e');

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -22,12 +23,25 @@ std::string UtcNow()
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto millis =
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[40];
-    const std::size_t written = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-    std::snprintf(text + written, sizeof text - written, ".%03dZ", static_cast<int>(millis));
-    return text;
+    // Events come in bursts within one second: the calendar part is worked out once per second.
+    thread_local std::time_t lastSeconds = -1;
+    thread_local std::string lastPrefix;
+    if (seconds != lastSeconds) {
+        std::tm utc{};
+        gmtime_r(&seconds, &utc);
+        char text[32];
+        const std::size_t written = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+        lastPrefix.assign(text, written);
+        lastSeconds = seconds;
+    }
+    const int ms = static_cast<int>(millis);
+    std::string stamp = lastPrefix;
+    stamp += '.';
+    stamp += static_cast<char>('0' + ms / 100);
+    stamp += static_cast<char>('0' + ms / 10 % 10);
+    stamp += static_cast<char>('0' + ms % 10);
+    stamp += 'Z';
+    return stamp;
 }
 
 // The float's shortest text read back as a double, so 0.1f is logged as 0.1, not 0.10000000149.
@@ -49,6 +63,39 @@ std::string Line(const nlohmann::json& object)
     return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
+// A text as a JSON string. Plain printable ASCII, which is what the game's event texts are, needs
+// no escaping; anything else goes through the JSON library, broken UTF-8 replaced.
+void AppendQuoted(std::string& out, std::string_view text)
+{
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+// A number as the JSON library writes it: a whole number as "12.0", anything else through the library.
+void AppendNumber(std::string& out, double value)
+{
+    if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 1e15) {
+        if (value == 0.0) {
+            out += std::signbit(value) ? "-0.0" : "0.0";
+            return;
+        }
+        char text[24];
+        const auto end = std::to_chars(text, text + sizeof text, static_cast<long long>(value)).ptr;
+        out.append(text, end);
+        out += ".0";
+        return;
+    }
+    out += nlohmann::json(value).dump();
+}
+
 } // namespace
 
 FileAnalytics::FileAnalytics(const std::filesystem::path& dataFolder) : filePath(dataFolder / fileName)
@@ -68,12 +115,16 @@ FileAnalytics::~FileAnalytics()
 
 void FileAnalytics::RecordDesign(std::string_view text, float value)
 {
-    nlohmann::json object;
-    object["time"] = UtcNow();
-    object["type"] = "design";
-    object["event"] = std::string(text);
-    object["value"] = ShortestDouble(value); // NaN and infinities come out as null, which JSON can hold
-    Append(Line(object));
+    // The line the JSON library would write for {"time", "type", "event", "value"} (keys in its
+    // sorted order), put together directly: a conversion or a purchase logs one of these per press.
+    std::string line = "{\"event\":";
+    AppendQuoted(line, text);
+    line += ",\"time\":\"";
+    line += UtcNow();
+    line += "\",\"type\":\"design\",\"value\":";
+    AppendNumber(line, ShortestDouble(value)); // NaN and infinities come out as null, which JSON can hold
+    line += "}\n";
+    Append(std::move(line));
 }
 
 void FileAnalytics::RecordProgress(ProgressKind kind, std::optional<int> number, std::string_view text)

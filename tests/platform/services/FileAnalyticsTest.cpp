@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace Ostrel::Platform {
@@ -71,6 +73,42 @@ TEST(FileAnalytics, DestructionWritesWhatIsLeftAndReopeningAppends)
     EXPECT_EQ(lines[2]["text"], "level 1");
     EXPECT_FALSE(lines[2].contains("number"));
 }
+
+struct DesignLine {
+    const char* name;
+    std::string text;
+    float value;
+};
+
+class FileAnalyticsDesignLine : public ::testing::TestWithParam<DesignLine> {};
+
+// A design line is written without building a JSON object; it must still be the line the JSON
+// library writes for the same object, so readers of older logs see no difference.
+TEST_P(FileAnalyticsDesignLine, ReadsAsTheJsonLibraryWritesIt)
+{
+    TempFolder folder;
+    {
+        FileAnalytics analytics(folder.Path());
+        analytics.DesignEvent(GetParam().text, GetParam().value);
+    }
+    std::ifstream file(folder / "analytics.jsonl");
+    std::string line;
+    ASSERT_TRUE(std::getline(file, line));
+    const auto parsed = nlohmann::json::parse(line);
+    EXPECT_EQ(line, parsed.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    EXPECT_EQ(parsed["time"].get<std::string>().size(), std::string("2024-05-01T12:00:00.123Z").size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, FileAnalyticsDesignLine,
+    ::testing::Values(DesignLine{"zero", "Player Death", 0.0f}, DesignLine{"negativeZero", "Player Death", -0.0f},
+                      DesignLine{"whole", "Convert Stones Into Gold", 44.0f},
+                      DesignLine{"fraction", "Convert Woods Into Gold", 0.1f},
+                      DesignLine{"huge", "Upgrade", 1e20f},
+                      DesignLine{"notANumber", "Upgrade", std::numeric_limits<float>::quiet_NaN()},
+                      DesignLine{"escaped", "Fence_\"3\"\n\\ Builded", 3.0f},
+                      DesignLine{"brokenUtf8", "Zone\xff", 1.0f}),
+    [](const ::testing::TestParamInfo<DesignLine>& info) { return std::string(info.param.name); });
 
 TEST(FileAnalytics, UnwritableFolderGivesAnErrorNamingTheFile)
 {

@@ -731,8 +731,10 @@ PLAYER_START = (0.0, 0.0, -12.0)
 
 # (name, position, rotation about y)
 FENCES = [
-    # 0: the tutorial fence, north of the camp; opened by tower 0.
-    dict(pos=(0, 0, -1), rot=0, cost=8, next=1),
+    # 0: the tutorial fence, north of the camp; opened by tower 0. The camp's northern wall runs
+    # 5 m north of the origin, so the origin (where a fallen character comes back) lies inside the
+    # camp, clear of the sites' build zones.
+    dict(pos=(0, 0, 5), rot=0, cost=8, next=1),
     # 1: the gate of the east woods (zone 0).
     dict(pos=(18.2, 0, -14), rot=90, cost=12, next=2, zone=0),
     # 2: the gate of the north-east quarry (zone 1).
@@ -740,14 +742,14 @@ FENCES = [
     # 3: the gate of the west shore (zone 2).
     dict(pos=(-20.4, 0, -16), rot=-90, cost=20, next=4, zone=2),
     # 4, 5: the rest of the camp's northern wall.
-    dict(pos=(-7, 0, -1), rot=0, cost=12, next=5),
-    dict(pos=(7, 0, -1), rot=0, cost=12),
+    dict(pos=(-7, 0, 5), rot=0, cost=12, next=5),
+    dict(pos=(7, 0, 5), rot=0, cost=12),
 ]
 
 TOWERS = [
     dict(pos=(7, 0, -9), res=["wood", "stone"], costs=[8, 6], next=1, fence=0),
     dict(pos=(-7, 0, -9), res=["wood", "stone"], costs=[15, 10], next=2),
-    dict(pos=(-4, 0, 8), res=["wood", "stone", "gold"], costs=[20, 15, 5], next=3),
+    dict(pos=(-4, 0, 11), res=["wood", "stone", "gold"], costs=[20, 15, 5], next=3),
     dict(pos=(26, 0, -8), res=["wood", "stone", "gold"], costs=[25, 20, 10], next=4),
     dict(pos=(22, 0, 16), res=["stone", "gold"], costs=[30, 20]),
 ]
@@ -1048,14 +1050,14 @@ def flat_patch(name, mesh, colour, x, z, size_x, size_z, layer, rotation=0):
 
 def ground_patches():
     patches = [
-        flat_patch("Camp Ground", "disc", GRASS_LIGHT, 0, -16, 30, 26, 1),
+        flat_patch("Camp Ground", "disc", GRASS_LIGHT, 0, -13, 30, 34, 1),
         flat_patch("Meadow", "disc", GRASS_LIGHT, -10, 24, 36, 30, 1),
         flat_patch("East Woods Ground", "plane", GRASS_DARK, 29.75, -14.5, 20, 42, 1),
         flat_patch("Quarry Ground", "plane", [0.70, 0.68, 0.55], 27.2, 23.7, 25.5, 32.5, 1),
         flat_patch("Shore Ground", "plane", [0.82, 0.80, 0.55], -31, -17, 17.5, 37.5, 1),
     ]
     paths = [
-        flat_patch("Path North", "plane", PATH, 0, -6, 2.6, 12, 2),
+        flat_patch("Path North", "plane", PATH, 0, -3.5, 2.6, 17, 2),
         flat_patch("Path East", "plane", PATH, 9, -14, 17, 2.4, 2),
         flat_patch("Path West", "plane", PATH, -9, -15, 21, 2.4, 2),
         flat_patch("Path Exchange", "plane", PATH, -3, -20, 2.4, 10, 2),

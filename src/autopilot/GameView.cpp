@@ -44,7 +44,9 @@ void ReadObject(const Json& object, GameView& view)
     if (kind == "resource") {
         if (Flag(object, "active", true) && !Flag(object, "enemy")) view.nodes.push_back({id, object.value("type", ""), at});
     } else if (kind == "fence" || kind == "tower") {
-        view.sites.push_back({id, kind == "tower", Flag(object, "builded"), Flag(object, "available"), at});
+        // A fence is paid from its build zone: that is where to walk.
+        const glm::vec2 stand = object.contains("buildZone") ? Ground(object["buildZone"]) : at;
+        view.sites.push_back({id, kind == "tower", Flag(object, "builded"), Flag(object, "available"), stand});
     } else if (kind == "zone") {
         view.zones.push_back({id, Flag(object, "unlocked"), at});
     } else if (kind == "convertZone") {

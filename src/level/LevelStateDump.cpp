@@ -108,7 +108,13 @@ nlohmann::ordered_json BuildingSitesJson(const LevelComponent& level, const Leve
         if (record)
             if (auto it = record->fencesDictionary.find(static_cast<int>(k)); it != record->fencesDictionary.end())
                 available = it->second.available;
-        sites.push_back(site("fence", *fence, fence->id, fence->builded, available, fence->currentHealth));
+        nlohmann::ordered_json entry = site("fence", *fence, fence->id, fence->builded, available, fence->currentHealth);
+        // Its pieces are paid standing on the build zone in front of it, not at the fence itself.
+        if (const Platform::Transform* zone = fence->fenceBuildZone.Get()) {
+            const glm::vec3 z = zone->position();
+            entry["buildZone"] = {z.x, z.y, z.z};
+        }
+        sites.push_back(std::move(entry));
     }
     for (std::size_t k = 0; k < level.levelTowers.size(); ++k) {
         const TowerComponent* tower = level.levelTowers[k].Get();

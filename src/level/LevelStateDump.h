@@ -20,7 +20,8 @@ nlohmann::ordered_json ResourceNodesJson(const Platform::Scene& scene, const Lev
 
 // The level's building sites after its nodes: every fence, then every tower, in the order of the
 // level's arrays: {"kind": "fence"/"tower", "id", "builded", "available" (from the saved record,
-// false without one), "health", "position", "name"}.
+// false without one), "health", "position", "name"}; a fence adds "buildZone", the position of the
+// zone the player stands on to pay it.
 nlohmann::ordered_json BuildingSitesJson(const LevelComponent& level, const Level* record);
 
 // The exchanges ({"kind": "convertZone", "id", "resource": "wood"/"stone", "position"}), the forge

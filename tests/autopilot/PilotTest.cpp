@@ -57,6 +57,14 @@ const Decision decisions[] = {
     {"WoodInHandGoesToTheOpenFence",
      Dump({Node(0, "wood", 3, 0), Site("fence", 0, 0, 12)}, {{"record", {{"woods", {{"count", 20}}}}}}),
      [](const auto& events, const Pilot&) { ExpectWalkNear(events, {0.0f, 12.0f}, 0.1f); }},
+    {"AFenceIsPaidFromItsBuildZone",
+     Dump({Node(0, "wood", 3, 0), [] {
+               Json fence = Site("fence", 0, 0, 12);
+               fence["buildZone"] = {0.0, 0.0, 9.3};
+               return fence;
+           }()},
+          {{"record", {{"woods", {{"count", 20}}}}}}),
+     [](const auto& events, const Pilot&) { ExpectWalkNear(events, {0.0f, 9.3f}, 0.1f); }},
     {"NoWoodForTheFenceGathersWoodFirst",
      Dump({Node(0, "stone", 2, 0), Node(0, "wood", 6, 0), Site("fence", 0, 0, 12)}),
      [](const auto& events, const Pilot&) { ExpectWalkNear(events, {6.0f, 0.0f}, 1.5f); }},

@@ -18,6 +18,7 @@ constexpr float TowerWood = 10.0f, TowerStone = 10.0f, TowerGold = 5.0f;
 constexpr float ConvertFrom = 30.0f, ConvertReserve = 12.0f;
 constexpr float UpgradeGold = 15.0f;
 constexpr float ChaseRange = 15.0f;
+constexpr float DefendRange = 6.0f; // an enemy this close to a standing building is attacking it
 constexpr float HurtShare = 0.35f, HealedShare = 0.8f;
 constexpr float GatherStandOff = 1.3f; // metres short of a node's centre: the tool reaches it
 constexpr float Arrived = 0.8f;
@@ -113,11 +114,19 @@ std::optional<Pilot::Goal> Pilot::NightGoal(const GameView& view, double now) co
                 shelter = &site;
         if (shelter) return Goal{Task::Retreat, shelter->id, {}, shelter->position, now, now};
     }
+    // An enemy near the character is fought, and so is one at a standing fence or tower: left
+    // alone there, it knocks the building down while the character works elsewhere.
+    auto threatening = [&](const GameView::Enemy& enemy) {
+        if (Distance(enemy.position, view.player) <= ChaseRange) return true;
+        return std::any_of(view.sites.begin(), view.sites.end(), [&](const auto& site) {
+            return site.built && Distance(enemy.position, site.position) <= DefendRange;
+        });
+    };
     const GameView::Enemy* nearest = nullptr;
     for (const auto& enemy : view.enemies)
-        if (!nearest || Distance(enemy.position, view.player) < Distance(nearest->position, view.player)) nearest = &enemy;
-    if (nearest && Distance(nearest->position, view.player) <= ChaseRange)
-        return Goal{Task::Fight, nearest->id, {}, nearest->position, now, now};
+        if (threatening(enemy) && (!nearest || Distance(enemy.position, view.player) < Distance(nearest->position, view.player)))
+            nearest = &enemy;
+    if (nearest) return Goal{Task::Fight, nearest->id, {}, nearest->position, now, now};
     return std::nullopt;
 }
 

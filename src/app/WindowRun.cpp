@@ -23,6 +23,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace Ostrel::App {
@@ -38,11 +39,13 @@ void DrawFrame(Platform::Renderer& renderer, Platform::Scene& scene, Platform::U
     renderer.DrawUi(ui, size.x, size.y);
 }
 
-// Video, game controllers and, unless muted, audio. A subsystem that cannot start is left to the
-// part that needs it, which says so in its own words (no display, a silent game).
+// Video, game controllers and, unless muted, audio. Without video there is no game to start, so
+// that fails here, before anything touches the saved game; the others are left to the part that
+// needs them, which says so in its own words (a silent game, no rumble).
 void StartSdlSubsystems(bool audio)
 {
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw Platform::EngineError(std::string("cannot open a window (no display?): ") + SDL_GetError());
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (audio) SDL_InitSubSystem(SDL_INIT_AUDIO);
     Platform::StartupTrace::Mark("SDL subsystems");

@@ -20,11 +20,12 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <future>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace Ostrel::App {
 
@@ -51,6 +52,48 @@ void StartSdlSubsystems(bool audio)
     Platform::StartupTrace::Mark("SDL subsystems");
 }
 
+// Builds the game session on a thread of its own. An SDL thread, not a std::thread: SDL keeps
+// per-thread state (its error text) that it frees only when one of its own threads ends.
+class SessionBuilder {
+public:
+    explicit SessionBuilder(const Options& options) : options(options)
+    {
+        thread = SDL_CreateThread(&SessionBuilder::Build, "ostrel session", this);
+        if (!thread) Build(this); // no thread to be had: build it here, in turn
+    }
+    ~SessionBuilder()
+    {
+        if (thread) SDL_WaitThread(thread, nullptr);
+    }
+    SessionBuilder(const SessionBuilder&) = delete;
+    SessionBuilder& operator=(const SessionBuilder&) = delete;
+
+    // Waits for the session; what the build threw is thrown here.
+    std::unique_ptr<GameSession> Take()
+    {
+        if (thread) SDL_WaitThread(std::exchange(thread, nullptr), nullptr);
+        if (failure) std::rethrow_exception(failure);
+        return std::move(session);
+    }
+
+private:
+    static int Build(void* self)
+    {
+        auto& builder = *static_cast<SessionBuilder*>(self);
+        try {
+            builder.session = std::make_unique<GameSession>(builder.options, true);
+        } catch (...) {
+            builder.failure = std::current_exception();
+        }
+        return 0;
+    }
+
+    const Options& options;
+    SDL_Thread* thread = nullptr;
+    std::unique_ptr<GameSession> session;
+    std::exception_ptr failure;
+};
+
 } // namespace
 
 int RunWindowed(RunContext& context)
@@ -64,14 +107,13 @@ int RunWindowed(RunContext& context)
     // needs neither the window nor GL. SDL's subsystems start here first, on this thread, so the
     // session's audio and haptics find them running instead of starting them concurrently.
     StartSdlSubsystems(!options.mute);
-    std::future<std::unique_ptr<GameSession>> pending =
-        std::async(std::launch::async, [&options] { return std::make_unique<GameSession>(options, true); });
+    SessionBuilder pending(options);
     Platform::Window window("Ostrel", options.width, options.height);
     glm::ivec2 drawable = window.drawableSize();
     window.SetIcon((GameAssetFolder() / "icons" / "ostrel.png").string());
     Platform::Renderer renderer(std::make_unique<Platform::GlBackend>());
     Platform::StartupTrace::Mark("renderer");
-    std::unique_ptr<GameSession> owned = pending.get();
+    std::unique_ptr<GameSession> owned = pending.Take();
     Platform::StartupTrace::Mark("session ready");
     GameSession& session = *owned;
     // A high-DPI display draws more pixels than the window has points.

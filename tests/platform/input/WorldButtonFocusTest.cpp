@@ -16,6 +16,16 @@ using Testing::CountingWorldButton;
 using Testing::InputTestScene;
 
 // Three world buttons in a row 10 m in front of the camera, each with a visible box face.
+// A key as SDL reports it on a US layout: the key code menus read and the scancode walking reads.
+void Key(InputTestScene& t, Uint32 type, SDL_Keycode key, SDL_Scancode scancode)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = scancode;
+    t.Send(e);
+}
+
 struct Row : InputTestScene {
     CountingWorldButton* left = nullptr;
     CountingWorldButton* middle = nullptr;
@@ -63,21 +73,21 @@ TEST(WorldButtonFocus, KeysAndPadMoveTheFocusLeftToRightAndPressAsATapWould)
     EXPECT_EQ(t.input().FocusableWorldButtons(), expected);
     EXPECT_EQ(t.Focused(), t.left);
 
-    t.Key(SDL_KEYDOWN, SDL_SCANCODE_TAB);
-    t.Key(SDL_KEYUP, SDL_SCANCODE_TAB);
+    Key(t, SDL_KEYDOWN, SDLK_TAB, SDL_SCANCODE_TAB);
+    Key(t, SDL_KEYUP, SDLK_TAB, SDL_SCANCODE_TAB);
     EXPECT_EQ(t.Focused(), t.middle);
-    t.Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+    Key(t, SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN);
     EXPECT_EQ(t.middle->presses, 1);
     EXPECT_EQ(t.middle->releases, 0) << "the press is held while the key is";
     EXPECT_EQ(t.input().PressedHandler(InputModule::KeyboardFocusPointer), t.middle);
-    t.Key(SDL_KEYUP, SDL_SCANCODE_RETURN);
+    Key(t, SDL_KEYUP, SDLK_RETURN, SDL_SCANCODE_RETURN);
     EXPECT_EQ(t.middle->releases, 1);
     EXPECT_FALSE(t.input().GetKeyDown(SDLK_RETURN)) << "the key also reached the game";
 
-    t.Key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT);
-    t.Key(SDL_KEYDOWN, SDL_SCANCODE_TAB);
-    t.Key(SDL_KEYUP, SDL_SCANCODE_TAB);
-    t.Key(SDL_KEYUP, SDL_SCANCODE_LSHIFT);
+    Key(t, SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
+    Key(t, SDL_KEYDOWN, SDLK_TAB, SDL_SCANCODE_TAB);
+    Key(t, SDL_KEYUP, SDLK_TAB, SDL_SCANCODE_TAB);
+    Key(t, SDL_KEYUP, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
     EXPECT_EQ(t.Focused(), t.left);
 
     t.Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT); // wraps
@@ -92,8 +102,8 @@ TEST(WorldButtonFocus, KeysAndPadMoveTheFocusLeftToRightAndPressAsATapWould)
 TEST(WorldButtonFocus, WalkingKeysStillWalk)
 {
     Row t;
-    t.Key(SDL_KEYDOWN, SDL_SCANCODE_D);
-    t.Key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+    Key(t, SDL_KEYDOWN, SDLK_d, SDL_SCANCODE_D);
+    Key(t, SDL_KEYDOWN, SDLK_RIGHT, SDL_SCANCODE_RIGHT);
     EXPECT_EQ(t.input().keyboardDirection(), glm::vec2(1.0f, 0.0f));
     EXPECT_EQ(t.Focused(), t.left) << "a walking key moved the focus";
 }
@@ -112,7 +122,7 @@ TEST_P(WorldButtonOutOfReach, TakesNoFocusAndLeavesTheKeysToTheGame)
     CountingWorldButton& button = Row::WithFace(t.AddWorldButton());
     GetParam().hide(button);
     EXPECT_TRUE(t.input().FocusableWorldButtons().empty());
-    t.Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+    Key(t, SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN);
     EXPECT_EQ(button.presses, 0);
     EXPECT_TRUE(t.input().GetKeyDown(SDLK_RETURN));
 }
@@ -145,7 +155,7 @@ TEST(WorldButtonFocus, TheFocusedButtonIsFramedOnScreenUnlessAMenuHoldsTheKeys)
     // A menu opens: it owns the keys and the only visible focus.
     t.scene().CreateObject("Menu").AddComponent<FocusGroup>();
     EXPECT_TRUE(t.FramePoints().empty());
-    t.Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+    Key(t, SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN);
     EXPECT_EQ(t.left->presses, 0) << "Enter pressed the world button under a menu";
 }
 

@@ -95,6 +95,7 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
     }
 
     Gather(scene);
+    ShadeCandidates(frame.pointLights);
 
     // Shadow casters, fitted to the main camera.
     // A bare scene (renderer tests) draws with its own shadow settings.
@@ -121,7 +122,7 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
         for (std::uint32_t i = 0; i < candidates.size(); ++i) {
             const Candidate& c = candidates[i];
             if (c.castShadows && !c.transparent && lightFrustum.IntersectsSphere(c.center, c.radius))
-                keys.push_back(OpaqueKey(c.mesh->id(), 0.0f, i));
+                keys.push_back(OpaqueKey(0, c.mesh->id(), 0.0f, i));
         }
         EmitOpaque(frame, frame.shadow.casters);
     }
@@ -149,7 +150,7 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
             const Candidate& c = candidates[i];
             if (!camera.SeesLayer(c.layer) || !frustum.IntersectsSphere(c.center, c.radius)) continue;
             if (c.transparent) depthOrder.emplace_back(glm::dot(c.center - view.eye, forward), i);
-            else (c.dithered ? ditherKeys : keys).push_back(OpaqueKey(c.mesh->id(), glm::dot(c.center - view.eye, forward) / farPlane, i));
+            else (c.dithered ? ditherKeys : keys).push_back(OpaqueKey(c.shading, c.mesh->id(), glm::dot(c.center - view.eye, forward) / farPlane, i));
         }
         EmitOpaque(frame, view.opaque);
         keys.swap(ditherKeys);
@@ -221,6 +222,27 @@ void FrameBuilder::Gather(Scene& scene)
     }
 }
 
+void FrameBuilder::ShadeCandidates(const std::vector<PointLightData>& lights)
+{
+    for (Candidate& c : candidates) {
+        auto flags = static_cast<unsigned>(c.emission.w);
+        if (flags & InstanceFlags::Unlit) {
+            c.shading = Shading::Unlit;
+            continue;
+        }
+        c.shading = static_cast<std::uint8_t>(((flags & InstanceFlags::Faceted) ? Shading::Faceted : 0u) |
+                                              ((flags & InstanceFlags::NoShadowReceive) ? 0u : Shading::ReceivesShadow));
+        for (const PointLightData& light : lights) {
+            float reach = c.radius + light.range;
+            glm::vec3 d = c.center - light.position;
+            if (glm::dot(d, d) < reach * reach) {
+                c.shading |= Shading::PointLit;
+                break;
+            }
+        }
+    }
+}
+
 void FrameBuilder::Append(RenderFrame& frame, const Candidate& c, std::vector<DrawBatch>& batches)
 {
     const glm::mat4& m = c.model;
@@ -228,20 +250,22 @@ void FrameBuilder::Append(RenderFrame& frame, const Candidate& c, std::vector<Dr
                                            glm::vec4(m[0][1], m[1][1], m[2][1], m[3][1]),
                                            glm::vec4(m[0][2], m[1][2], m[2][2], m[3][2]), c.color, c.emission});
     auto index = static_cast<std::uint32_t>(frame.instances.size() - 1);
-    if (!batches.empty() && batches.back().mesh == c.mesh &&
+    if (!batches.empty() && batches.back().mesh == c.mesh && batches.back().shading == c.shading &&
         batches.back().firstInstance + batches.back().instanceCount == index) {
         ++batches.back().instanceCount;
     } else {
-        batches.push_back(DrawBatch{c.mesh, index, 1});
+        batches.push_back(DrawBatch{c.mesh, index, 1, c.shading});
     }
 }
 
-// Mesh first (one batch each), then distance, then the candidate: instances of a batch go front
-// to back, so the depth test spares the pixels behind them.
-std::uint64_t FrameBuilder::OpaqueKey(std::uint32_t meshId, float depth01, std::uint32_t index)
+// Shading and mesh first (one batch each), then distance, then the candidate: instances of a
+// batch go front to back, so the depth test spares the pixels behind them. Mesh ids beyond 16 bits
+// only share a key's bucket; batches still split by mesh.
+std::uint64_t FrameBuilder::OpaqueKey(std::uint8_t shading, std::uint32_t meshId, float depth01, std::uint32_t index)
 {
     auto depth = static_cast<std::uint64_t>(std::clamp(depth01, 0.0f, 1.0f) * static_cast<float>(DepthSteps - 1));
-    return (static_cast<std::uint64_t>(meshId) << 44) | (depth << 24) | index;
+    return (static_cast<std::uint64_t>(shading & 15u) << 60) | (static_cast<std::uint64_t>(meshId & 0xFFFFu) << 44) |
+           (depth << 24) | index;
 }
 
 void FrameBuilder::EmitOpaque(RenderFrame& frame, std::vector<DrawBatch>& batches)

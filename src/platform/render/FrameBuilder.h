@@ -33,12 +33,14 @@ private:
         bool castShadows;
         bool transparent;
         bool dithered;
+        std::uint8_t shading;
     };
 
     void Gather(Scene& scene);
     static constexpr std::uint64_t IndexMask = (1u << 24) - 1;
     static constexpr std::uint64_t DepthSteps = 1u << 20;
-    static std::uint64_t OpaqueKey(std::uint32_t meshId, float depth01, std::uint32_t index);
+    static std::uint64_t OpaqueKey(std::uint8_t shading, std::uint32_t meshId, float depth01, std::uint32_t index);
+    void ShadeCandidates(const std::vector<PointLightData>& lights);
     void EmitOpaque(RenderFrame& frame, std::vector<DrawBatch>& batches);
     void EmitTransparent(RenderFrame& frame, std::vector<DrawBatch>& batches);
     static void Append(RenderFrame& frame, const Candidate& c, std::vector<DrawBatch>& batches);

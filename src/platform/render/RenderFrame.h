@@ -33,11 +33,22 @@ constexpr unsigned CoverageShift = 4u;
 constexpr unsigned CoverageSteps = 255u;
 } // namespace InstanceFlags
 
-// Instances [first, first + count) of frame.instances, all of one mesh: one instanced draw call.
+// What the instances of a batch need from the lit shader; a backend may build a cheaper program
+// for each combination. Taken from the instance flags, the mesh renderer and the point lights.
+namespace Shading {
+constexpr std::uint8_t Unlit = 1u;           // colour plus emission, fogged
+constexpr std::uint8_t Faceted = 2u;         // one normal per triangle
+constexpr std::uint8_t ReceivesShadow = 4u;  // darkened where the shadow map says so
+constexpr std::uint8_t PointLit = 8u;        // inside the reach of one of the frame's point lights
+} // namespace Shading
+
+// Instances [first, first + count) of frame.instances, all of one mesh and one shading: one
+// instanced draw call.
 struct DrawBatch {
     const Mesh* mesh = nullptr;
     std::uint32_t firstInstance = 0;
     std::uint32_t instanceCount = 0;
+    std::uint8_t shading = 0;
 };
 
 struct ViewPass {

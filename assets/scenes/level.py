@@ -1040,10 +1040,13 @@ def disc_mesh(segments=32):
 def flat_patch(name, mesh, colour, x, z, size_x, size_z, layer, rotation=0):
     """A top-only ground tint. Each layer of tints lies 12 mm over the one below, far more than the
     depth buffer resolves at any distance the camera shows, so overlaps never flicker or seam."""
+    # Flat on the ground, they cast no shadow anything could receive: left out of the shadow map.
     y = 0.012 * layer
     if mesh == "plane":  # the plane primitive is 10 m square
-        return shape(name, "plane", colour, [x, y, z], [size_x / 10, 1, size_z / 10], rotation=[0, rotation, 0])
-    return shape(name, "meshes/disc.json", colour, [x, y, z], [size_x, 1, size_z], rotation=[0, rotation, 0], flat=False)
+        return shape(name, "plane", colour, [x, y, z], [size_x / 10, 1, size_z / 10], rotation=[0, rotation, 0],
+                     shadows=False)
+    return shape(name, "meshes/disc.json", colour, [x, y, z], [size_x, 1, size_z], rotation=[0, rotation, 0], flat=False,
+                 shadows=False)
 
 
 def ground_patches():
@@ -1118,7 +1121,7 @@ def island(taken):
     h = ISLAND_HALF
     ground = [
         obj("Grass", layer="Ground", position=[0, -0.5, 0], scale=[2 * h, 1, 2 * h],
-            components=[renderer("box", GRASS), box_collider([1, 1, 1])]),
+            components=[renderer("box", GRASS, shadows=False), box_collider([1, 1, 1])]),
     ] + shore()
     patches, paths = ground_patches()
     cliffs = rim_cliffs(rng, h)

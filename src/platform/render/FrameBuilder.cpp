@@ -25,6 +25,16 @@ namespace Ostrel::Platform {
 
 namespace {
 
+constexpr std::uint64_t FnvBasis = 1469598103934665603ull;
+
+// FNV-1a over the bytes of a value.
+std::uint64_t Mix(std::uint64_t hash, const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
 glm::vec3 Rgb(const Color& c, float k = 1.0f)
 {
     return glm::vec3(c.r, c.g, c.b) * k;
@@ -113,18 +123,43 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
         fit.shadowDistance = std::min(settings.shadowDistance, main->farClip);
         fit.lightDirection = frame.sunDirection;
         fit.resolution = frame.shadow.resolution;
+        // The map moves in steps of a couple of metres, so while the camera drifts within one the
+        // still casters' layer can be kept.
+        fit.snapStep = 2.0f;
         ShadowFit::Result fitted = fit.Compute();
         frame.shadow.enabled = true;
         frame.shadow.lightViewProjection = fitted.lightViewProjection;
         frame.shadow.texelWorldSize = 2.0f * fitted.radius / static_cast<float>(std::max(frame.shadow.resolution, 1));
         Frustum lightFrustum = Frustum::FromMatrix(fitted.lightViewProjection);
         keys.clear();
+        movingKeys.clear();
+        nextCasterPlaces.clear();
+        // The digest of the still layer: its projection and each still caster with its place.
+        std::uint64_t digest = Mix(FnvBasis, &fitted.lightViewProjection, sizeof(glm::mat4));
+        digest = Mix(digest, &frame.shadow.resolution, sizeof(int));
         for (std::uint32_t i = 0; i < candidates.size(); ++i) {
             const Candidate& c = candidates[i];
-            if (c.castShadows && !c.transparent && lightFrustum.IntersectsSphere(c.center, c.radius))
-                keys.push_back(OpaqueKey(0, c.mesh->id(), 0.0f, i));
+            if (!c.castShadows || c.transparent || !lightFrustum.IntersectsSphere(c.center, c.radius)) continue;
+            nextCasterPlaces.emplace(c.owner, c.model);
+            auto before = casterPlaces.find(c.owner);
+            // A caster seen for the first time joins the still layer (which its arrival redraws).
+            bool still = before == casterPlaces.end() || before->second == c.model;
+            (still ? keys : movingKeys).push_back(OpaqueKey(0, c.mesh->id(), 0.0f, i));
+            if (still) {
+                digest = Mix(digest, &c.owner, sizeof(c.owner));
+                digest = Mix(digest, &c.mesh, sizeof(c.mesh));
+                digest = Mix(digest, &c.model, sizeof(glm::mat4));
+            }
         }
+        casterPlaces.swap(nextCasterPlaces);
+        frame.shadow.stillChanged = digest != stillDigest;
+        stillDigest = digest;
         EmitOpaque(frame, frame.shadow.casters);
+        keys.swap(movingKeys);
+        EmitOpaque(frame, frame.shadow.movingCasters);
+    } else {
+        casterPlaces.clear();
+        stillDigest = 0;
     }
 
     frame.views.resize(cameras.size());
@@ -193,6 +228,7 @@ void FrameBuilder::Gather(Scene& scene)
         c.layer = object.layer();
         c.transparent = m.transparent();
         c.castShadows = renderer->castShadows;
+        c.owner = renderer;
         candidates.push_back(c);
     }
     for (ParticleSystem* system : world.particleSystems()) {
@@ -217,6 +253,7 @@ void FrameBuilder::Gather(Scene& scene)
             c.transparent = color.a < 0.999f;
             c.dithered = false;
             c.castShadows = false;
+            c.owner = nullptr;
             candidates.push_back(c);
         }
     }

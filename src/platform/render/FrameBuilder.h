@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace Ostrel::Platform {
@@ -34,6 +35,7 @@ private:
         bool transparent;
         bool dithered;
         std::uint8_t shading;
+        const void* owner; // the renderer, null for a particle
     };
 
     void Gather(Scene& scene);
@@ -52,6 +54,11 @@ private:
     std::vector<std::size_t> order;
     std::vector<DrawBatch> sortedBatches;
     std::vector<std::pair<float, std::uint32_t>> depthOrder;
+    // Where each shadow caster stood last frame, and a digest of the still layer then drawn.
+    std::unordered_map<const void*, glm::mat4> casterPlaces;
+    std::unordered_map<const void*, glm::mat4> nextCasterPlaces;
+    std::vector<std::uint64_t> movingKeys;
+    std::uint64_t stillDigest = 0;
 };
 
 } // namespace Ostrel::Platform

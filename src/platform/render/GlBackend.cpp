@@ -96,6 +96,8 @@ GlBackend::GlBackend()
 
     glGenTextures(1, &shadowTexture);
     glGenFramebuffers(1, &shadowFramebuffer);
+    glGenTextures(1, &movingShadowTexture);
+    glGenFramebuffers(1, &movingShadowFramebuffer);
 
     glGenVertexArrays(1, &uiVao);
     glGenBuffers(1, &uiVertexBuffer);
@@ -134,6 +136,8 @@ GlBackend::~GlBackend()
     glDeleteVertexArrays(1, &uiVao);
     glDeleteFramebuffers(1, &shadowFramebuffer);
     glDeleteTextures(1, &shadowTexture);
+    glDeleteFramebuffers(1, &movingShadowFramebuffer);
+    glDeleteTextures(1, &movingShadowTexture);
     glDeleteBuffers(1, &instanceBuffer);
     glDeleteVertexArrays(1, &emptyVao);
     for (auto& [key, program] : litPrograms) glDeleteProgram(program.name);
@@ -274,32 +278,38 @@ void GlBackend::Submit(const RenderFrame& frame)
     glBindVertexArray(0);
 }
 
+void GlBackend::ShadowTarget(unsigned texture, unsigned framebuffer, int resolution)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw EngineError("the shadow map framebuffer is incomplete");
+}
+
 void GlBackend::ShadowPassDraw(const RenderFrame& frame)
 {
     int resolution = frame.shadow.resolution;
+    bool redrawStill = frame.shadow.stillChanged || !stillLayerValid;
     if (resolution != shadowResolution) {
-        glBindTexture(GL_TEXTURE_2D, shadowTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            throw EngineError("the shadow map framebuffer is incomplete");
+        ShadowTarget(shadowTexture, shadowFramebuffer, resolution);
+        ShadowTarget(movingShadowTexture, movingShadowFramebuffer, resolution);
         shadowResolution = resolution;
+        redrawStill = true;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glViewport(0, 0, resolution, resolution);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     // Faces turned to the sun are enough for the map (open meshes such as planes still cast when
     // their front faces the sun), and culling the rest halves the rasteriser's work here. The
     // slope offset below and the normal offset in the lit shader keep lit faces out of their own
@@ -309,7 +319,23 @@ void GlBackend::ShadowPassDraw(const RenderFrame& frame)
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadowProgram);
     SetMat4(shadowProgram, "uLightViewProjection", frame.shadow.lightViewProjection);
-    DrawBatches(frame.shadow.casters);
+    // The still casters' layer is drawn again only when it would come out different; the moving
+    // casters go over a copy of it each frame.
+    if (redrawStill) {
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawBatches(frame.shadow.casters);
+        stillLayerValid = true;
+    }
+    sampledShadowTexture = shadowTexture;
+    if (!frame.shadow.movingCasters.empty()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, shadowFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, movingShadowFramebuffer);
+        glBlitFramebuffer(0, 0, resolution, resolution, 0, 0, resolution, resolution, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, movingShadowFramebuffer);
+        DrawBatches(frame.shadow.movingCasters);
+        sampledShadowTexture = movingShadowTexture;
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -398,7 +424,7 @@ void GlBackend::SetLitUniforms(unsigned program, const RenderFrame& frame, const
     else glUniform2f(At(p, "uFogRange"), 1e20f, 2e20f);
     glUniform1f(At(p, "uShadowStrength"), frame.shadowStrength);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, sampledShadowTexture);
     glUniform1i(At(p, "uShadowMap"), 0);
     if (frame.shadow.enabled) {
         float texel = 1.0f / static_cast<float>(frame.shadow.resolution);

@@ -52,6 +52,7 @@ private:
     void DrawBatches(const std::vector<DrawBatch>& batches);
     void DrawOne(const DrawBatch& batch);
     void ShadowPassDraw(const RenderFrame& frame);
+    static void ShadowTarget(unsigned texture, unsigned framebuffer, int resolution);
     void ViewDraw(const RenderFrame& frame, const ViewPass& view);
     void SetLitUniforms(unsigned program, const RenderFrame& frame, const ViewPass& view);
     void SkyDraw(const RenderFrame& frame, const ViewPass& view);
@@ -76,8 +77,12 @@ private:
     unsigned emptyVao = 0;
     unsigned instanceBuffer = 0;
     std::size_t instanceCapacity = 0;
-    unsigned shadowFramebuffer = 0;
+    unsigned shadowFramebuffer = 0; // the still casters' layer, kept from frame to frame
     unsigned shadowTexture = 0;
+    unsigned movingShadowFramebuffer = 0; // a copy of it with the moving casters drawn over
+    unsigned movingShadowTexture = 0;
+    unsigned sampledShadowTexture = 0;
+    bool stillLayerValid = false;
     int shadowResolution = 0;
     unsigned uiVao = 0;
     unsigned uiVertexBuffer = 0;

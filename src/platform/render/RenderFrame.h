@@ -66,12 +66,18 @@ struct ViewPass {
     std::vector<DrawBatch> transparent; // back to front; neighbours of one mesh share a batch
 };
 
+// The shadow map in two layers: casters that stood still since the last frame, and those that
+// moved. While `stillChanged` is false the still casters would draw the same depths as last frame
+// (same projection, same casters in the same places), so a backend may keep that layer and draw
+// only the moving casters over a copy of it.
 struct ShadowPass {
     bool enabled = false;
     int resolution = 1024;
     glm::mat4 lightViewProjection{1.0f};
     float texelWorldSize = 0.05f; // metres one shadow-map texel covers
-    std::vector<DrawBatch> casters;
+    std::vector<DrawBatch> casters; // the still ones
+    std::vector<DrawBatch> movingCasters;
+    bool stillChanged = true;
 };
 
 struct PointLightData {
@@ -107,7 +113,9 @@ struct RenderFrame {
     {
         instances.clear();
         shadow.casters.clear();
+        shadow.movingCasters.clear();
         shadow.enabled = false;
+        shadow.stillChanged = true;
         // Views are resized by the builder, not cleared, so their batch lists keep their capacity.
         for (auto& v : views) {
             v.opaque.clear();
@@ -118,7 +126,7 @@ struct RenderFrame {
     }
     std::size_t DrawCallCount() const
     {
-        std::size_t calls = shadow.casters.size();
+        std::size_t calls = shadow.casters.size() + shadow.movingCasters.size();
         for (const auto& v : views) calls += v.opaque.size() + v.dithered.size() + v.transparent.size();
         return calls;
     }

@@ -121,7 +121,11 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
         fit.aspect = main->aspect();
         fit.nearClip = main->nearClip;
         fit.shadowDistance = std::min(settings.shadowDistance, main->farClip);
-        fit.lightDirection = frame.sunDirection;
+        // A sun that turns with the clock moves the map only every quarter of a degree, so the
+        // still casters' layer is kept between steps; a shadow's tip moves a few centimetres then.
+        const glm::vec3 sunNow = glm::normalize(frame.sunDirection);
+        if (glm::dot(sunNow, shadowLightDirection) < std::cos(glm::radians(0.25f))) shadowLightDirection = sunNow;
+        fit.lightDirection = shadowLightDirection;
         fit.resolution = frame.shadow.resolution;
         // The map moves in steps of a couple of metres, so while the camera drifts within one the
         // still casters' layer can be kept.
@@ -267,7 +271,9 @@ void FrameBuilder::ShadeCandidates(const std::vector<PointLightData>& lights)
             c.shading = Shading::Unlit;
             continue;
         }
-        c.shading = static_cast<std::uint8_t>(((flags & InstanceFlags::Faceted) ? Shading::Faceted : 0u) |
+        // A mesh whose normals are its faces' own looks the same without per-pixel faceting.
+        const bool faceted = (flags & InstanceFlags::Faceted) && !c.mesh->hasFaceNormals();
+        c.shading = static_cast<std::uint8_t>((faceted ? Shading::Faceted : 0u) |
                                               ((flags & InstanceFlags::NoShadowReceive) ? 0u : Shading::ReceivesShadow));
         for (const PointLightData& light : lights) {
             float reach = c.radius + light.range;

@@ -59,6 +59,7 @@ private:
     std::unordered_map<const void*, glm::mat4> nextCasterPlaces;
     std::vector<std::uint64_t> movingKeys;
     std::uint64_t stillDigest = 0;
+    glm::vec3 shadowLightDirection{0.0f}; // the sun's way as the shadow map last took it
 };
 
 } // namespace Ostrel::Platform

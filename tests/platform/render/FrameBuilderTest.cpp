@@ -201,7 +201,7 @@ TEST(FrameBuilder, BatchesCarryTheirShading)
     auto& light = lamp.AddComponent<Light>();
     light.type = LightType::Point;
     light.range = 3.0f;
-    (void)plain;
+    plain.flatShaded = true; // a box is faceted already
     FrameBuilder builder;
     RenderFrame frame;
     builder.Build(world.scene(), frame);

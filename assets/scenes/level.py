@@ -1125,11 +1125,14 @@ def island(taken):
     ] + shore()
     patches, paths = ground_patches()
     cliffs = rim_cliffs(rng, h)
+    # The walls stand along the boulders' inner faces, so a gap between two boulders stops the
+    # character on the grass among the rocks instead of letting it out onto the beach.
+    w = h - 1.2 + 0.5
     walls = obj("Shore Walls", layer="Obstacle", children=[
-        obj("North", position=[0, 2, h + 0.5], components=[box_collider([2 * h + 2, 6, 1])]),
-        obj("South", position=[0, 2, -h - 0.5], components=[box_collider([2 * h + 2, 6, 1])]),
-        obj("East", position=[h + 0.5, 2, 0], components=[box_collider([1, 6, 2 * h + 2])]),
-        obj("West", position=[-h - 0.5, 2, 0], components=[box_collider([1, 6, 2 * h + 2])]),
+        obj("North", position=[0, 2, w], components=[box_collider([2 * h + 2, 6, 1])]),
+        obj("South", position=[0, 2, -w], components=[box_collider([2 * h + 2, 6, 1])]),
+        obj("East", position=[w, 2, 0], components=[box_collider([1, 6, 2 * h + 2])]),
+        obj("West", position=[-w, 2, 0], components=[box_collider([1, 6, 2 * h + 2])]),
     ])
     # Bushes and flowers, without colliders.
     decor = []

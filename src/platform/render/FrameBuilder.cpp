@@ -148,7 +148,7 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
             auto before = casterPlaces.find(c.owner);
             // A caster seen for the first time joins the still layer (which its arrival redraws).
             bool still = before == casterPlaces.end() || before->second == c.model;
-            (still ? keys : movingKeys).push_back(OpaqueKey(0, c.mesh->id(), 0.0f, i));
+            (still ? keys : movingKeys).push_back(OpaqueKey(0, false, c.mesh->id(), 0.0f, i));
             if (still) {
                 digest = Mix(digest, &c.owner, sizeof(c.owner));
                 digest = Mix(digest, &c.mesh, sizeof(c.mesh));
@@ -189,7 +189,13 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
             const Candidate& c = candidates[i];
             if (!camera.SeesLayer(c.layer) || !frustum.IntersectsSphere(c.center, c.radius)) continue;
             if (c.transparent) depthOrder.emplace_back(glm::dot(c.center - view.eye, forward), i);
-            else (c.dithered ? ditherKeys : keys).push_back(OpaqueKey(c.shading, c.mesh->id(), glm::dot(c.center - view.eye, forward) / farPlane, i));
+            else {
+                // Ordered by the far side of the bounds: a broad ground comes after the smaller
+                // tints and things that lie on it and cover it, so fewer of its pixels are shaded.
+                float farSide = (glm::dot(c.center - view.eye, forward) + c.radius) / farPlane;
+                (c.dithered ? ditherKeys : keys)
+                    .push_back(OpaqueKey(c.shading, c.radius > BroadRadius, c.mesh->id(), farSide, i));
+            }
         }
         EmitOpaque(frame, view.opaque);
         keys.swap(ditherKeys);
@@ -286,14 +292,14 @@ void FrameBuilder::ShadeCandidates(const std::vector<PointLightData>& lights)
     }
 }
 
-void FrameBuilder::Append(RenderFrame& frame, const Candidate& c, std::vector<DrawBatch>& batches)
+void FrameBuilder::Append(RenderFrame& frame, const Candidate& c, std::vector<DrawBatch>& batches, bool split)
 {
     const glm::mat4& m = c.model;
     frame.instances.push_back(InstanceData{glm::vec4(m[0][0], m[1][0], m[2][0], m[3][0]),
                                            glm::vec4(m[0][1], m[1][1], m[2][1], m[3][1]),
                                            glm::vec4(m[0][2], m[1][2], m[2][2], m[3][2]), c.color, c.emission});
     auto index = static_cast<std::uint32_t>(frame.instances.size() - 1);
-    if (!batches.empty() && batches.back().mesh == c.mesh && batches.back().shading == c.shading &&
+    if (!split && !batches.empty() && batches.back().mesh == c.mesh && batches.back().shading == c.shading &&
         batches.back().firstInstance + batches.back().instanceCount == index) {
         ++batches.back().instanceCount;
     } else {
@@ -301,14 +307,16 @@ void FrameBuilder::Append(RenderFrame& frame, const Candidate& c, std::vector<Dr
     }
 }
 
-// Shading and mesh first (one batch each), then distance, then the candidate: instances of a
-// batch go front to back, so the depth test spares the pixels behind them. Mesh ids beyond 16 bits
-// only share a key's bucket; batches still split by mesh.
-std::uint64_t FrameBuilder::OpaqueKey(std::uint8_t shading, std::uint32_t meshId, float depth01, std::uint32_t index)
+// Shading, broad or not, and mesh first (one batch each), then distance, then the candidate:
+// instances of a batch go front to back, so the depth test spares the pixels behind them. Broad
+// instances get batches of their own, so a ground does not draw early with the small things of its
+// mesh. Mesh ids beyond 15 bits only share a key's bucket; batches still split by mesh.
+std::uint64_t FrameBuilder::OpaqueKey(std::uint8_t shading, bool broad, std::uint32_t meshId, float depth01,
+                                      std::uint32_t index)
 {
     auto depth = static_cast<std::uint64_t>(std::clamp(depth01, 0.0f, 1.0f) * static_cast<float>(DepthSteps - 1));
-    return (static_cast<std::uint64_t>(shading & 15u) << 60) | (static_cast<std::uint64_t>(meshId & 0xFFFFu) << 44) |
-           (depth << 24) | index;
+    return (static_cast<std::uint64_t>(shading & 15u) << 60) | (static_cast<std::uint64_t>(broad ? 1u : 0u) << 59) |
+           (static_cast<std::uint64_t>(meshId & 0x7FFFu) << 44) | (depth << 24) | index;
 }
 
 void FrameBuilder::EmitOpaque(RenderFrame& frame, std::vector<DrawBatch>& batches)
@@ -316,12 +324,14 @@ void FrameBuilder::EmitOpaque(RenderFrame& frame, std::vector<DrawBatch>& batche
     std::sort(keys.begin(), keys.end());
     std::size_t firstBatch = batches.size();
     batchDepth.clear();
+    std::uint64_t group = ~0ull;
     for (std::uint64_t key : keys) {
         std::size_t before = batches.size();
-        Append(frame, candidates[key & IndexMask], batches);
+        Append(frame, candidates[key & IndexMask], batches, (key >> 44) != group);
+        group = key >> 44;
         if (batches.size() != before) batchDepth.push_back((key >> 24) & (DepthSteps - 1));
     }
-    // Batches too go nearest first: the ground, whose middle is far off, comes after what stands on it.
+    // Batches too go nearest first: the ground comes after what stands on it.
     order.resize(batches.size() - firstBatch);
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return batchDepth[a] < batchDepth[b]; });
@@ -334,7 +344,7 @@ void FrameBuilder::EmitTransparent(RenderFrame& frame, std::vector<DrawBatch>& b
     std::sort(depthOrder.begin(), depthOrder.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first > b.first : a.second < b.second;
     });
-    for (const auto& [depth, index] : depthOrder) Append(frame, candidates[index], batches);
+    for (const auto& [depth, index] : depthOrder) Append(frame, candidates[index], batches, false);
 }
 
 } // namespace Ostrel::Platform

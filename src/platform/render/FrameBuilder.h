@@ -41,11 +41,14 @@ private:
     void Gather(Scene& scene);
     static constexpr std::uint64_t IndexMask = (1u << 24) - 1;
     static constexpr std::uint64_t DepthSteps = 1u << 20;
-    static std::uint64_t OpaqueKey(std::uint8_t shading, std::uint32_t meshId, float depth01, std::uint32_t index);
+    static constexpr float BroadRadius = 8.0f; // metres of bounds radius that make an instance a ground
+    static std::uint64_t OpaqueKey(std::uint8_t shading, bool broad, std::uint32_t meshId, float depth01,
+                                   std::uint32_t index);
     void ShadeCandidates(const std::vector<PointLightData>& lights);
     void EmitOpaque(RenderFrame& frame, std::vector<DrawBatch>& batches);
     void EmitTransparent(RenderFrame& frame, std::vector<DrawBatch>& batches);
-    static void Append(RenderFrame& frame, const Candidate& c, std::vector<DrawBatch>& batches);
+    // Adds an instance to the last batch, or starts a batch (always when split is set).
+    static void Append(RenderFrame& frame, const Candidate& c, std::vector<DrawBatch>& batches, bool split);
 
     std::vector<Candidate> candidates;
     std::vector<std::uint64_t> keys;

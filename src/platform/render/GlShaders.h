@@ -28,7 +28,7 @@ out vec3 vNormal;
 #if SHADOWS
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
-out vec4 vShadow;
+out vec3 vShadow; // the sun's projection is orthographic: no divide
 #endif
 #if DITHER
 flat out float vFlags;
@@ -48,7 +48,7 @@ void main() {
 #endif
 #if SHADOWS
     // Sampling the shadow map a little off the surface keeps lit faces free of acne.
-    vShadow = uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0);
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0)).xyz;
 #endif
 #if DITHER
     vFlags = iEmission.w;
@@ -65,7 +65,7 @@ flat in vec3 vEmission;
 in vec3 vNormal;
 #endif
 #if SHADOWS
-in vec4 vShadow;
+in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 uniform float uShadowBias;
@@ -90,7 +90,7 @@ out vec4 fragColor;
 
 #if SHADOWS
 float SunVisibility() {
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    vec3 p = vShadow * 0.5 + 0.5;
     // Percentage-closer filter: four bilinear compares half a texel apart cover a 3x3 texel
     // footprint with smooth weights, at under half the cost of nine taps.
     float z = p.z - uShadowBias;

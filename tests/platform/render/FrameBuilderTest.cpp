@@ -185,6 +185,25 @@ TEST(FrameBuilder, ShadowCastersSplitIntoAStillLayerThatChangesOnlyWhenItsCaster
     EXPECT_EQ(build(), std::make_tuple(1u, 0u, true)) << "a caster gone takes its shadow with it";
 }
 
+// A ground shares its mesh with small things standing on it, yet draws after them, so the depth
+// test spares the ground's pixels they cover.
+TEST(FrameBuilder, ABroadGroundDrawsAfterTheSmallThingsOnIt)
+{
+    RenderTestScene world;
+    MeshRenderer& ground = world.Add("box", {0, -0.5f, 40});
+    ground.transform().SetLocalScale({80, 1, 80});
+    for (int i = 0; i < 3; ++i) world.Add("box", {static_cast<float>(i * 2 - 2), 0.5f, 12.0f + static_cast<float>(i * 8)});
+    world.Add("sphere", {0, 0.5f, 60});
+    FrameBuilder builder;
+    RenderFrame frame;
+    builder.Build(world.scene(), frame);
+    const auto& opaque = frame.views[0].opaque;
+    ASSERT_EQ(opaque.size(), 3u);
+    EXPECT_EQ(opaque.back().mesh->name(), "box");
+    EXPECT_EQ(opaque.back().instanceCount, 1u) << "the ground alone, last";
+    EXPECT_EQ(Instances(opaque), 5u);
+}
+
 // Batches carry what their instances need from the shader; a point light's reach marks only what
 // it can light.
 TEST(FrameBuilder, BatchesCarryTheirShading)

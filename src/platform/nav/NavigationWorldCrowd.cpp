@@ -353,20 +353,29 @@ glm::vec3 NavigationWorld::Velocity(const NavMeshAgent& agent) const
     return ToVec(state->crowd->getAgent(a->index)->vel);
 }
 
+// One pose write per agent and frame, and none for an agent standing where it stood: every write
+// dirties the object's whole hierarchy (a creature's limbs, bars and colliders), and a crowd of
+// them waiting at a wall would otherwise re-sync all of that each frame.
 void NavigationWorld::WriteTransform(AgentRecord& a, float deltaTime)
 {
     const dtCrowdAgent* crowdAgent = state->crowd->getAgent(a.index);
     const NavMeshAgent& agent = *a.agent;
     const glm::vec3 at = ToVec(crowdAgent->npos) + glm::vec3(0.0f, agent.baseOffset, 0.0f);
-    a.transform->SetPosition(at);
+    float yaw = a.yaw;
     const glm::vec2 flat(crowdAgent->vel[0], crowdAgent->vel[2]);
     if (agent.updateRotation && deltaTime > 0.0f && glm::dot(flat, flat) > 0.01f) {
         // A heading of 0 faces +Z and 90 faces +X.
         const float target = glm::degrees(std::atan2(flat.x, flat.y));
-        a.yaw = YawTowards(a.yaw, target, std::max(0.0f, agent.angularSpeed) * deltaTime);
-        a.transform->SetRotation(EulerToQuat({0.0f, a.yaw, 0.0f}));
+        yaw = YawTowards(a.yaw, target, std::max(0.0f, agent.angularSpeed) * deltaTime);
     }
-    a.syncedVersion = a.transform->worldVersion();
+    Transform& t = *a.transform;
+    if (yaw != a.yaw) {
+        a.yaw = yaw;
+        t.SetPositionAndRotation(at, EulerToQuat({0.0f, yaw, 0.0f}));
+    } else if (t.position() != at) {
+        t.SetPosition(at);
+    }
+    a.syncedVersion = t.worldVersion();
 }
 
 void NavigationWorld::UpdateAgents(float deltaTime)

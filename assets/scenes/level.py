@@ -1184,10 +1184,6 @@ def environment():
         obj("Moon", tag="MoonLight", rotation=[60, 150, 0],
             components=[{"type": "Light", "lightType": "directional", "color": [0.6, 0.7, 1.0], "intensity": 0.0,
                          "shadows": False}]),
-        obj("Stars", tag="StarsParticle", position=[0, 35, 10], components=[
-            {"type": "ParticleSystem", "playOnAwake": False, "looping": True, "rate": 20, "lifetime": 4, "speed": 6,
-             "spread": 180, "startSize": 0.25, "endSize": 0.25, "startColor": [1, 1, 0.9, 1], "unlit": True,
-             "fadeOut": True, "maxParticles": 120}]),
     ])
 
 
@@ -1207,6 +1203,7 @@ def camera():
         {"type": "CameraRig", "target": "/Player/CameraTarget", "offset": [0, 13.5, -13.5], "smoothTime": 0.15,
          "lookAtTarget": False, "noiseAmplitude": 0.12, "noiseFrequency": 7, "amplitudeGain": 0, **camera_framing()},
     ], children=[
+        night.stars(),
         # Draws the see-through character over the scene; it sees nothing until scenery hides it.
         obj("Player Camera", components=[
             {"type": "Camera", "fieldOfView": 45, "nearClip": 0.5, "farClip": 250, "clearFlags": "depthOnly",

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <glm/glm.hpp>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct GameView {
         bool built = false;
         bool available = false;
         glm::vec2 position{0.0f};
+        std::optional<glm::vec2> pad; // where to stand to build it, when the dump says
+        std::map<std::string, float> needs; // what its label still asks ("wood", "stone", "gold"), when shown
+        glm::vec2 standAt() const { return pad.value_or(position); }
     };
     struct Zone {
         int id = -1;
@@ -49,6 +53,9 @@ struct GameView {
     int day = 0;
     bool isDay = true;
     int armorLevel = -1, swordLevel = -1, axeLevel = -1, pickLevel = -1;
+    // The forge's price of each one's next level ("armor", "sword", "axe", "pick"); absent at MAX
+    // or when the dump does not say.
+    std::map<std::string, float> prices;
 
     std::vector<Node> nodes; // standing, ordinary (not enemy) nodes
     std::vector<Site> sites;
@@ -61,6 +68,8 @@ struct GameView {
     int tutorStep = -1;
 
     static GameView From(const nlohmann::ordered_json& dump);
+    // The parts of the dump From reads: ask the game for these only (GameSession::DumpState).
+    static const std::vector<std::string>& Parts();
 };
 
 } // namespace Ostrel::Autopilot

@@ -5,6 +5,7 @@
 #include "autopilot/GameView.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -29,6 +30,15 @@ std::pair<double, double> ResidentMemory()
     return {now, peak};
 }
 
+// Processor time the process has used, in seconds: on a shared machine it says what one core
+// does, where wall time would say how busy the machine was.
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 std::string Speed(double value)
 {
     std::ostringstream text;
@@ -48,18 +58,18 @@ AutopilotDriver::AutopilotDriver(GameSession& owner, std::ostream& out, const Op
 
 void AutopilotDriver::Measure(const Autopilot::GameView& view)
 {
-    const auto wall = std::chrono::steady_clock::now();
+    const double cpu = CpuSeconds();
     const double game = session.engine().clock().time;
-    if (lastWall) {
+    if (lastCpu) {
         Pace& pace = view.isDay ? dayPace : nightPace;
         Pace& run = view.isDay ? runDay : runNight;
-        const double wallSpent = std::chrono::duration<double>(wall - *lastWall).count();
+        const double wallSpent = cpu - *lastCpu;
         pace.gameSeconds += game - lastGameTime;
         pace.wallSeconds += wallSpent;
         run.gameSeconds += game - lastGameTime;
         run.wallSeconds += wallSpent;
     }
-    lastWall = wall;
+    lastCpu = cpu;
     lastGameTime = game;
 }
 
@@ -68,7 +78,7 @@ std::string AutopilotDriver::Figures()
     const auto [now, peak] = ResidentMemory();
     std::ostringstream line;
     line.precision(1);
-    line << std::fixed << "; speed " << Speed(dayPace.Speed()) << " by day, " << Speed(nightPace.Speed()) << " by night; memory "
+    line << std::fixed << "; game s per CPU s " << Speed(dayPace.Speed()) << " by day, " << Speed(nightPace.Speed()) << " by night; memory "
          << now << " MB, peak " << peak << " MB";
     dayPace = {};
     nightPace = {};
@@ -137,7 +147,7 @@ void AutopilotDriver::Finish()
              << session.engine().clock().time << " s, day " << view.day << ": " << pilot.Summary(view) << "\n";
     if (daysWanted) progress << "autopilot: " << games << " games, " << daysPlayed << " game days played\n";
     if (stats)
-        progress << "autopilot: speed over the run " << Speed(runDay.Speed()) << " by day (" << runDay.gameSeconds << " game s), "
+        progress << "autopilot: game seconds per CPU second over the run " << Speed(runDay.Speed()) << " by day (" << runDay.gameSeconds << " game s), "
                  << Speed(runNight.Speed()) << " by night (" << runNight.gameSeconds << " game s)\n";
 }
 

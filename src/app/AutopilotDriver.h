@@ -3,7 +3,6 @@
 #include "autopilot/Pilot.h"
 #include "platform/input/InputTimelinePlayer.h"
 
-#include <chrono>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -30,7 +29,7 @@ public:
 private:
     struct Pace {
         double gameSeconds = 0.0;
-        double wallSeconds = 0.0;
+        double wallSeconds = 0.0; // processor seconds
         double Speed() const { return wallSeconds > 0.0 ? gameSeconds / wallSeconds : 0.0; }
     };
     void Measure(const Autopilot::GameView& view);
@@ -52,8 +51,9 @@ private:
     double newGamePressedAt = -1.0;
     bool trace = false; // OSTREL_PILOT_TRACE set: a line for each change of plan too
     std::string lastDoing;
-    // Speed, by day and by night, since the last day's line and over the whole run.
-    std::optional<std::chrono::steady_clock::time_point> lastWall;
+    // Speed (game time per processor time), by day and by night, since the last day's line and
+    // over the whole run.
+    std::optional<double> lastCpu;
     double lastGameTime = 0.0;
     Pace dayPace, nightPace, runDay, runNight;
 };

@@ -249,7 +249,7 @@ std::optional<Pilot::Goal> Pilot::BuildGoal(const GameView& view, double now)
                 return gather;
             }
         // Short of gold only: what it holds goes in first, so all that is left over can be sold.
-        if ((needWood > 0.0f && view.wood >= 1.0f) || (needStone > 0.0f && view.stone >= 1.0f)) {
+        if (!site->needs.empty() && ((needWood > 0.0f && view.wood >= 1.0f) || (needStone > 0.0f && view.stone >= 1.0f))) {
             what = "build " + label + " with what it holds";
             return Goal{Task::Build, site->id, Name(site->tower), site->standAt(), now, now};
         }

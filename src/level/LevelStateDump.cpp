@@ -141,11 +141,18 @@ nlohmann::ordered_json BuildingSitesJson(const LevelComponent& level, const Leve
     return sites;
 }
 
-nlohmann::ordered_json ZoneObjectsJson(const Platform::Scene& scene, const LevelComponent& level)
+nlohmann::ordered_json ZoneObjectsJson(const Platform::Scene& scene, const LevelComponent& level, ZoneObjects& found)
 {
+    if (!found.searched) {
+        for (ConvertZoneComponent* zone : scene.FindObjectsOfType<ConvertZoneComponent>(true)) found.exchanges.emplace_back(zone);
+        for (UpgradeZoneComponent* zone : scene.FindObjectsOfType<UpgradeZoneComponent>(true)) found.forges.emplace_back(zone);
+        found.searched = true;
+    }
     nlohmann::ordered_json objects = nlohmann::ordered_json::array();
     int exchange = 0;
-    for (const ConvertZoneComponent* zone : scene.FindObjectsOfType<ConvertZoneComponent>(true)) {
+    for (const auto& ref : found.exchanges) {
+        const ConvertZoneComponent* zone = ref.Get();
+        if (!zone) continue;
         const auto& names = Platform::EnumNames<EResources>::names;
         const auto type = static_cast<std::size_t>(zone->convertResource);
         objects.push_back({{"kind", "convertZone"},
@@ -155,7 +162,9 @@ nlohmann::ordered_json ZoneObjectsJson(const Platform::Scene& scene, const Level
                            {"name", zone->sceneObject().name()}});
     }
     int forge = 0;
-    for (const UpgradeZoneComponent* zone : scene.FindObjectsOfType<UpgradeZoneComponent>(true)) {
+    for (const auto& ref : found.forges) {
+        const UpgradeZoneComponent* zone = ref.Get();
+        if (!zone) continue;
         objects.push_back({{"kind", "upgradeZone"},
                            {"id", forge++},
                            {"position", ZoneCentre(*zone)},

@@ -36,7 +36,7 @@ double WriteTimes::Percentile(double share) const
     for (int bucket = 0; bucket <= LastBucket; ++bucket) {
         seen += buckets[static_cast<std::size_t>(bucket)];
         // Never past the longest write seen: the last bucket is open-ended.
-        if (seen >= std::max<std::int64_t>(wanted, 1)) return std::min(UpperEdge(bucket), maximum);
+        if (seen >= std::max<std::int64_t>(wanted, 1)) return bucket == LastBucket ? maximum : std::min(UpperEdge(bucket), maximum);
     }
     return maximum;
 }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <glm/glm.hpp>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,7 +29,13 @@ struct GameView {
         glm::vec2 position{0.0f};
         std::optional<glm::vec2> pad; // where to stand to build it, when the dump says
         std::map<std::string, float> needs; // what its label still asks ("wood", "stone", "gold"), when shown
-        glm::vec2 standAt() const { return pad.value_or(position); }
+        // The pad's side of the site, near its edge: a pad that reaches under a wall (a closed
+        // zone's) is still stood on from the open side.
+        glm::vec2 standAt() const
+        {
+            if (!pad || glm::length(*pad - position) < 1e-3f) return pad.value_or(position);
+            return position + glm::normalize(*pad - position) * std::min(1.6f, glm::length(*pad - position));
+        }
     };
     struct Zone {
         int id = -1;

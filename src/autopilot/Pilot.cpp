@@ -30,6 +30,7 @@ constexpr float Arrived = 0.8f;
 constexpr double GiveUpWalking = 40.0;
 constexpr double GiveUpGathering = 30.0;
 constexpr double SiteStopsTaking = 3.0;
+constexpr double NoCloser = 6.0; // seconds of walking that bring the pilot no metre closer
 
 float Distance(glm::vec2 a, glm::vec2 b) { return glm::length(a - b); }
 
@@ -129,7 +130,10 @@ std::vector<InputEvent> Pilot::Decide(const GameView& view, double now)
     if (!view.hasPlayer) return out;
 
     if (std::optional<Goal> night = NightGoal(view, now)) {
-        if (night->task != goal.task || night->id != goal.id) goal = *night;
+        if (night->task != goal.task || night->id != goal.id) {
+            goal = *night;
+            closestAt = -1.0;
+        }
         else goal.target = night->target;
     } else if (goal.task == Task::Fight) {
         goal = {};
@@ -162,6 +166,7 @@ Pilot::Goal Pilot::Choose(const GameView& view, double now)
     loadWhenArrived = -1.0f;
     pressesThisVisit = 0;
     stuckCount = 0;
+    closestAt = -1.0;
     if (std::optional<Goal> tutorial = TutorialGoal(view, now)) return *tutorial;
 
     const bool zonesOpen = !view.zones.empty() && std::all_of(view.zones.begin(), view.zones.end(), [](const auto& z) { return z.unlocked; });
@@ -361,12 +366,12 @@ bool Pilot::Done(const Goal& g, const GameView& view, double now)
         const auto site = std::find_if(view.sites.begin(), view.sites.end(),
                                        [&](const auto& s) { return s.id == g.id && Name(s.tower) == g.resource; });
         if (site == view.sites.end() || site->built) return true;
-        if (!there) return false;
+        // Pieces leaving the backpack: the site is taking them, whether or not the pilot has
+        // reached the point it aimed for.
         const float load = view.wood + view.stone + view.gold;
-        if (loadWhenArrived < 0.0f || load < loadWhenArrived) {
-            loadWhenArrived = load;
-            goal.lastProgress = now;
-        }
+        if (loadWhenArrived >= 0.0f && load < loadWhenArrived) goal.lastProgress = now;
+        loadWhenArrived = load;
+        if (!there && !Sending(now)) return false;
         return now - goal.lastProgress > SiteStopsTaking;
     }
     case Task::Convert:
@@ -410,7 +415,22 @@ void Pilot::Act(const GameView& view, double now, std::vector<InputEvent>& out)
     default: break;
     }
     const float away = Distance(view.player, goal.target);
-    if (away > Arrived) {
+    if (goal.task == Task::Build && Sending(now)) {
+        // On the pad already: stand still while the pieces fly.
+        if (walkingTo) out.push_back(Stick(now, glm::vec2(0.0f)));
+        walkingTo.reset();
+        return;
+    }
+    // A site's pad is walked onto all the way: stopping short may leave the pilot just off it.
+    if (away > (goal.task == Task::Build ? 0.3f : Arrived)) {
+        // A wall between here and there: the pilot moves along it but comes no closer.
+        if (closestAt < 0.0 || away < closest - 1.0f) {
+            closest = away;
+            closestAt = now;
+        } else if (goal.task != Task::Fight && away > 3.0f && now - closestAt > NoCloser) {
+            GiveUp(view, now);
+            return;
+        }
         // Walked into something: step aside for a moment, to alternating sides, then go on.
         if (now < sidestepUntil) return;
         if (now - checkpointAt > 1.5) {
@@ -473,6 +493,11 @@ void Pilot::GiveUp(const GameView& view, double now)
     goal = {};
     walkingTo.reset();
     what = "stuck; trying something else";
+}
+
+bool Pilot::Sending(double now) const
+{
+    return goal.task == Task::Build && goal.lastProgress > goal.since && now - goal.lastProgress < SiteStopsTaking;
 }
 
 bool Pilot::Blocked(const std::string& key, double now) const

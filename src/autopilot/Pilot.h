@@ -67,6 +67,8 @@ private:
     void WalkTo(glm::vec2 target, double now, std::vector<Platform::InputEvent>& out);
     void GiveUp(const GameView& view, double now);
     bool Blocked(const std::string& key, double now) const;
+    // Building, and the site took a piece a moment ago.
+    bool Sending(double now) const;
     void Block(const std::string& key, double now, double seconds) { blockedUntil[key] = now + seconds; }
 
     Goal goal;
@@ -81,6 +83,10 @@ private:
     double sidestepUntil = -1.0;
     int sidesteps = 0;
     int stuckCount = 0; // sidesteps toward the current goal
+    // Sliding along a wall moves the pilot without bringing it closer: the nearest it has come to
+    // the target, and when.
+    float closest = 0.0f;
+    double closestAt = -1.0;
     std::map<std::string, double> blockedUntil;
     int lastDay = -1;
     bool wasAlive = true;

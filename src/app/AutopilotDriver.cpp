@@ -130,7 +130,8 @@ void AutopilotDriver::BeforeFrame()
         }
         for (Platform::InputEvent& event : pilot.Decide(view, now)) input.Push(std::move(event));
         if (pilot.finished() && moreDays && (newGamePressedAt < 0.0 || now - newGamePressedAt > 5.0)) PlayAgain(now);
-        if (stopAtFinish && pilot.finished() && !moreDays) session.control().RequestQuit(0);
+        // A headless run ends at the finish, or once the days asked for have been played.
+        if (stopAtFinish && ((pilot.finished() && !daysWanted) || (daysWanted && !moreDays))) session.control().RequestQuit(0);
         if (trace && pilot.doing() != lastDoing) {
             lastDoing = pilot.doing();
             progress << "autopilot:   at " << now << " s, standing at (" << view.player.x << ", " << view.player.y

@@ -19,7 +19,8 @@ struct Options;
 // each day's line also says how fast the game ran by day and by night and how much memory it held.
 class AutopilotDriver {
 public:
-    // `stopAtFinish`: a headless run ends once the finish screen is reached; a window stays on it.
+    // A headless run ends once the finish screen is reached (with --autopilot-days, once the days
+    // are played); a window stays on it.
     AutopilotDriver(GameSession& session, std::ostream& progress, const Options& options);
 
     void BeforeFrame();

@@ -30,6 +30,7 @@ constexpr float Arrived = 0.8f;
 constexpr double GiveUpWalking = 40.0;
 constexpr double GiveUpGathering = 30.0;
 constexpr double SiteStopsTaking = 3.0;
+constexpr float PortalKeepOff = 4.5f;
 constexpr double NoCloser = 6.0; // seconds of walking that bring the pilot no metre closer
 
 float Distance(glm::vec2 a, glm::vec2 b) { return glm::length(a - b); }
@@ -106,6 +107,25 @@ std::string UpgradeButton(const std::string& kind)
     return button;
 }
 
+// Where to walk for `target` without stepping into the portal on the way: a point beside it
+// while the straight line passes over it.
+glm::vec2 AroundThePortal(const GameView& view, glm::vec2 target)
+{
+    if (!view.portal) return target;
+    const glm::vec2 from = view.player, portal = *view.portal;
+    const glm::vec2 line = target - from;
+    const float length = glm::length(line);
+    if (length < 1e-3f) return target;
+    const glm::vec2 along = line / length;
+    const float t = glm::dot(portal - from, along);
+    if (t <= 0.0f || t >= length) return target;
+    const glm::vec2 nearest = from + along * t;
+    if (Distance(nearest, portal) >= PortalKeepOff) return target;
+    glm::vec2 side(-along.y, along.x);
+    if (glm::dot(nearest - portal, side) < 0.0f) side = -side;
+    return portal + side * (PortalKeepOff + 1.5f);
+}
+
 } // namespace
 
 std::vector<InputEvent> Pilot::Decide(const GameView& view, double now)
@@ -128,6 +148,10 @@ std::vector<InputEvent> Pilot::Decide(const GameView& view, double now)
     }
     wasAlive = true;
     if (!view.hasPlayer) return out;
+    // A zone just opened: what was out of reach may not be any more.
+    const int open = static_cast<int>(std::count_if(view.zones.begin(), view.zones.end(), [](const auto& z) { return z.unlocked; }));
+    if (open > zonesOpenSeen && zonesOpenSeen >= 0) blockedUntil.clear();
+    zonesOpenSeen = open;
 
     if (std::optional<Goal> night = NightGoal(view, now)) {
         if (night->task != goal.task || night->id != goal.id) {
@@ -330,6 +354,8 @@ std::optional<Pilot::Goal> Pilot::GatherGoal(const std::string& type, const Game
     const GameView::Node* best = nullptr;
     for (const auto& node : view.nodes) {
         if (node.type != type || Blocked(NodeKey(type, node.id), now)) continue;
+        // Gathering beside the portal would end the game before its time.
+        if (view.portal && Distance(node.position, *view.portal) < PortalKeepOff) continue;
         if (!best || Distance(node.position, from) < Distance(best->position, from)) best = &node;
     }
     if (!best) return std::nullopt;
@@ -451,7 +477,7 @@ void Pilot::Act(const GameView& view, double now, std::vector<InputEvent>& out)
             checkpoint = view.player;
             checkpointAt = now;
         }
-        WalkTo(goal.target, now, out);
+        WalkTo(goal.task == Task::Portal ? goal.target : AroundThePortal(view, goal.target), now, out);
         return;
     }
     if (walkingTo) {
@@ -481,8 +507,8 @@ void Pilot::WalkTo(glm::vec2 target, double now, std::vector<InputEvent>& out)
 void Pilot::GiveUp(const GameView& view, double now)
 {
     // Walled off (a closed zone, a fence): whatever stands near the target is likely behind the
-    // same wall, so nodes around it are left alone for a while too.
-    constexpr double Wait = 120.0;
+    // same wall, so nodes around it are left alone for a long while too (until a zone opens).
+    constexpr double Wait = 300.0;
     constexpr float Around = 8.0f;
     if (goal.task == Task::Gather)
         for (const auto& node : view.nodes)

@@ -88,6 +88,7 @@ private:
     float closest = 0.0f;
     double closestAt = -1.0;
     std::map<std::string, double> blockedUntil;
+    int zonesOpenSeen = -1;
     int lastDay = -1;
     bool wasAlive = true;
     int deathCount = 0;

@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -33,6 +34,15 @@ using Clock = std::chrono::steady_clock;
 constexpr float FrameTime = 1.0f / 60.0f;
 
 double Micros(Clock::time_point since) { return std::chrono::duration<double, std::micro>(Clock::now() - since).count(); }
+
+// CPU time of the whole process (every thread), in microseconds: on a machine shared with other
+// work, the wall time of a frame includes the waits for a free core, this does not.
+double ProcessCpuMicros()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
 
 double Percentile(std::vector<double> values, int percent)
 {
@@ -166,6 +176,7 @@ void BM_FenceRiseFrame(benchmark::State& state)
     FenceComponent& fence = *level.game().levelFences.at(0);
     auto& fences = Bootstrap::GetSystem<FenceSystem>();
     std::vector<double> rise;
+    std::vector<double> riseCpu;
     for (auto _ : state) {
         state.PauseTiming();
         fence.currentResources = fence.cost - 1;
@@ -174,9 +185,14 @@ void BM_FenceRiseFrame(benchmark::State& state)
         fences.SendResources(fence);
         for (int f = 0; f < 60 && !fence.builded; ++f) {
             state.ResumeTiming();
+            const double cpuStart = ProcessCpuMicros();
             const double micros = level.TimedFrame();
+            const double cpu = ProcessCpuMicros() - cpuStart;
             state.PauseTiming();
-            if (fence.builded) rise.push_back(micros);
+            if (fence.builded) {
+                rise.push_back(micros);
+                riseCpu.push_back(cpu);
+            }
         }
         fences.DestroyFence(fence);
         level.Frames(2);
@@ -184,6 +200,7 @@ void BM_FenceRiseFrame(benchmark::State& state)
     }
     state.counters["rise_frame_median_us"] = Percentile(rise, 50);
     state.counters["rise_frame_max_us"] = Percentile(rise, 100);
+    state.counters["rise_frame_cpu_median_us"] = Percentile(riseCpu, 50);
     state.counters["nav_tiles_rebuilt"] = surface.lastBuild().tilesBuilt;
 }
 BENCHMARK(BM_FenceRiseFrame)->Iterations(10)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/RunLoop.h"
 #include "app/SaveCommand.h"
+#include "platform/core/StartupTrace.h"
 
 #include <SDL.h>
 
@@ -29,6 +30,16 @@ void ReportStats(const RunContext& context)
                     << s.saveMeanSeconds * 1000.0 << " ms, 99th percentile " << s.saveP99Seconds * 1000.0 << " ms, longest "
                     << s.saveLongestSeconds * 1000.0 << " ms\n";
     }
+    // Where the time to the first frame went, step by step.
+    const auto steps = Platform::StartupTrace::Steps();
+    if (steps.empty()) return;
+    context.err << "ostrel: start-up:";
+    double before = 0.0;
+    for (const auto& [step, at] : steps) {
+        context.err << " " << step << " +" << static_cast<int>((at - before) * 1000.0 + 0.5) << " ms;";
+        before = at;
+    }
+    context.err << " (first frame at " << static_cast<int>(s.firstFrameSeconds * 1000.0 + 0.5) << " ms)\n";
 }
 
 } // namespace
@@ -36,6 +47,7 @@ void ReportStats(const RunContext& context)
 int RunOstrel(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const auto started = std::chrono::steady_clock::now();
+    Platform::StartupTrace::Begin(started);
     auto parsed = ParseCommandLine(args);
     if (auto* error = std::get_if<UsageError>(&parsed)) {
         err << "ostrel: " << error->message << "\n" << UsageText();

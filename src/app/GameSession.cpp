@@ -8,6 +8,9 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/StartupTrace.h"
+#include "platform/input/InputModule.h"
+#include "platform/input/WorldButtonHandler.h"
 #include "platform/loop/SceneFactory.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/services/DataFolder.h"
@@ -15,6 +18,9 @@
 #include "platform/services/RecordingHaptics.h"
 #include "platform/services/SdlHaptics.h"
 #include "platform/services/SqliteKeyValueStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/FocusGroup.h"
+#include "platform/ui/UiSystem.h"
 
 #include <chrono>
 
@@ -52,12 +58,41 @@ nlohmann::ordered_json PlayedJson(const Platform::Audio& audio)
     return out;
 }
 
+// The 3D buttons keys and the gamepad reach now, in their order, and the focused one.
+nlohmann::ordered_json WorldButtonsJson(const Platform::Engine& engine)
+{
+    nlohmann::ordered_json out{{"focused", nullptr}, {"focusable", nlohmann::ordered_json::array()}};
+    Platform::Scene* scene = engine.sceneOrNull();
+    auto* input = scene ? scene->FindModule<Platform::InputModule>() : nullptr;
+    if (!input) return out;
+    const auto describe = [](Platform::Component* button) -> nlohmann::ordered_json {
+        auto* handler = dynamic_cast<Platform::WorldButtonHandler*>(button);
+        if (!handler) return button->sceneObject().name();
+        return {{"type", std::string(handler->WorldButtonTypeName())}, {"variant", handler->WorldButtonVariant()}};
+    };
+    for (Platform::Component* button : input->FocusableWorldButtons()) out["focusable"].push_back(describe(button));
+    if (Platform::Component* focused = input->FocusedWorldButton()) out["focused"] = describe(focused);
+    return out;
+}
+
+// The focused button of the menu that takes the keys now (the newest live focus group), if any.
+nlohmann::ordered_json MenuFocusJson(const Platform::Engine& engine)
+{
+    Platform::Scene* scene = engine.sceneOrNull();
+    auto* ui = scene ? scene->FindModule<Platform::UiSystem>() : nullptr;
+    Platform::FocusGroup* menu = ui ? ui->ActiveFocusGroup() : nullptr;
+    Platform::Button* focused = menu ? menu->focused() : nullptr;
+    if (!focused) return nullptr;
+    return focused->sceneObject().name();
+}
+
 } // namespace
 
 GameSession::GameSession(const Options& options, bool windowed)
     : random(1), gameScreen(options.width, options.height)
 {
     RegisterAllTypes();
+    Platform::StartupTrace::Mark("types");
     folder = Platform::DataFolder::Resolve(options.saveDir);
     // Before the store opens: a second copy must not even repair a file the first one has open.
     folderLock.emplace(folder);
@@ -72,6 +107,7 @@ GameSession::GameSession(const Options& options, bool windowed)
         windowed ? static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) : 1u);
     random.Seed(seedValue);
 
+    Platform::StartupTrace::Mark("store and services");
     Project project = ResolveProject(options);
     assets = project.root;
     Platform::MeshLibrary::Global().SetAssetRoot(project.root);
@@ -86,6 +122,8 @@ GameSession::GameSession(const Options& options, bool windowed)
         audioService = std::make_unique<Platform::RecordingAudio>(&sounds);
     }
     stateDump.Set("audio", [this] { return PlayedJson(*audioService); });
+    stateDump.Set("worldButtons", [this] { return WorldButtonsJson(*gameEngine); });
+    stateDump.Set("menuFocus", [this] { return MenuFocusJson(*gameEngine); });
 
     gameEngine = std::make_unique<Platform::Engine>(project.settings);
     auto& services = gameEngine->services();
@@ -100,9 +138,11 @@ GameSession::GameSession(const Options& options, bool windowed)
     services.Set<Platform::Screen>(gameScreen);
     services.Set<Platform::RunControl>(runControl);
     services.Set<Platform::StateDump>(stateDump);
+    Platform::StartupTrace::Mark("engine");
     gameEngine->SetSceneFactory(Platform::MakeSceneFactory(project.root, project.settings));
     gameEngine->LoadScene(0);
     gameEngine->ApplyPendingSceneLoad();
+    Platform::StartupTrace::Mark("scene");
 }
 
 GameSession::~GameSession()

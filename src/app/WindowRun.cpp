@@ -6,6 +6,7 @@
 #include "app/RunOutputs.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/StartupTrace.h"
 #include "platform/input/InputModule.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlBackend.h"
@@ -20,9 +21,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 
 namespace Ostrel::App {
 
@@ -37,6 +42,60 @@ void DrawFrame(Platform::Renderer& renderer, Platform::Scene& scene, Platform::U
     renderer.DrawUi(ui, size.x, size.y);
 }
 
+// Video, game controllers and, unless muted, audio. Without video there is no game to start, so
+// that fails here, before anything touches the saved game; the others are left to the part that
+// needs them, which says so in its own words (a silent game, no rumble).
+void StartSdlSubsystems(bool audio)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw Platform::EngineError(std::string("cannot open a window (no display?): ") + SDL_GetError());
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (audio) SDL_InitSubSystem(SDL_INIT_AUDIO);
+    Platform::StartupTrace::Mark("SDL subsystems");
+}
+
+// Builds the game session on a thread of its own. An SDL thread, not a std::thread: SDL keeps
+// per-thread state (its error text) that it frees only when one of its own threads ends.
+class SessionBuilder {
+public:
+    explicit SessionBuilder(const Options& options) : options(options)
+    {
+        thread = SDL_CreateThread(&SessionBuilder::Build, "ostrel session", this);
+        if (!thread) Build(this); // no thread to be had: build it here, in turn
+    }
+    ~SessionBuilder()
+    {
+        if (thread) SDL_WaitThread(thread, nullptr);
+    }
+    SessionBuilder(const SessionBuilder&) = delete;
+    SessionBuilder& operator=(const SessionBuilder&) = delete;
+
+    // Waits for the session; what the build threw is thrown here.
+    std::unique_ptr<GameSession> Take()
+    {
+        if (thread) SDL_WaitThread(std::exchange(thread, nullptr), nullptr);
+        if (failure) std::rethrow_exception(failure);
+        return std::move(session);
+    }
+
+private:
+    static int Build(void* self)
+    {
+        auto& builder = *static_cast<SessionBuilder*>(self);
+        try {
+            builder.session = std::make_unique<GameSession>(builder.options, true);
+        } catch (...) {
+            builder.failure = std::current_exception();
+        }
+        return 0;
+    }
+
+    const Options& options;
+    SDL_Thread* thread = nullptr;
+    std::unique_ptr<GameSession> session;
+    std::exception_ptr failure;
+};
+
 } // namespace
 
 int RunWindowed(RunContext& context)
@@ -45,18 +104,26 @@ int RunWindowed(RunContext& context)
     if (context.options.replay) replay.emplace(context.options);
     const Options& options = replay ? replay->sessionOptions() : context.options;
     const bool screenshotRun = options.screenshot.has_value();
+    // The window (under a software GL driver, loading the driver is most of the start-up) and the
+    // game (types, store, audio device and sounds, the scene) are built side by side: the session
+    // needs neither the window nor GL. SDL's subsystems start here first, on this thread, so the
+    // session's audio and haptics find them running instead of starting them concurrently.
+    StartSdlSubsystems(!options.mute);
+    SessionBuilder pending(options);
     Platform::Window window("Ostrel", options.width, options.height);
     glm::ivec2 drawable = window.drawableSize();
-    Options sized = options;
-    sized.width = drawable.x;
-    sized.height = drawable.y;
-    GameSession session(sized, true);
+    window.SetIcon((GameAssetFolder() / "icons" / "ostrel.png").string());
+    Platform::Renderer renderer(std::make_unique<Platform::GlBackend>());
+    Platform::StartupTrace::Mark("renderer");
+    std::unique_ptr<GameSession> owned = pending.Take();
+    Platform::StartupTrace::Mark("session ready");
+    GameSession& session = *owned;
+    // A high-DPI display draws more pixels than the window has points.
+    if (drawable != glm::ivec2(options.width, options.height)) session.screen().SetSize(drawable.x, drawable.y);
     if (replay) replay->Prepare(session);
     RunInput input(options, session, context.err);
     std::optional<ReplayRecorder> recorder;
     if (options.record) recorder.emplace(session, *options.record);
-    window.SetIcon((GameAssetFolder() / "icons" / "ostrel.png").string());
-    Platform::Renderer renderer(std::make_unique<Platform::GlBackend>());
     Platform::DisplayOptions& display = session.display();
     display.fullscreen = window.isFullscreen();
     // The player's frame cap (settings), unless the command line asks for none.
@@ -126,6 +193,7 @@ int RunWindowed(RunContext& context)
         input.BeforeFrame();
         if (recorder) recorder->BeforeFrame(dt, engine.isPaused());
         engine.RunFrame(dt);
+        if (context.stats.frames == 0) Platform::StartupTrace::Mark("first update");
         session.audio().EndFrame();
         ThrowIfStartupFailed();
         if (!screenshotRun && display.fullscreen != window.isFullscreen()) {
@@ -139,6 +207,7 @@ int RunWindowed(RunContext& context)
         }
         Platform::Scene& scene = engine.scene();
         DrawFrame(renderer, scene, ui, drawable);
+        if (context.stats.frames == 0) Platform::StartupTrace::Mark("first draw");
         ++context.stats.frames;
         context.stats.drawCalls = renderer.backend().LastStats().drawCalls;
         context.stats.triangles = renderer.backend().LastStats().triangles;
@@ -164,6 +233,7 @@ int RunWindowed(RunContext& context)
             running = false;
         }
         window.Swap();
+        if (context.stats.frames == 1) Platform::StartupTrace::Mark("first swap");
         if (context.stats.frames == 1)
             context.stats.firstFrameSeconds = std::chrono::duration<double>(Clock::now() - context.started).count();
         session.analytics().FlushIfDue(engine.clock().unscaledTime);

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "world/TurretTarget.h"
 
 namespace Ostrel {
 
 // Hit points of a free-standing creature (one with `Enemy`, not a night enemy of the level). Once
 // they are used up the object carries the tag "Dead", which turrets read as a target to drop.
-class EnemyHp : public Platform::Component {
+class EnemyHp : public Platform::Component, public TurretTarget {
     OSTREL_TYPE(EnemyHp)
 
 public:
@@ -18,7 +19,7 @@ public:
 
     int EnemyHP = 30;
 
-    void Dmg(int DMGcount);
+    void Dmg(int DMGcount) override;
     void Update() override;
 };
 

@@ -3,6 +3,7 @@
 #include "data/signals/SignalRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/input/InputModule.h"
 #include "platform/reflect/EnumInfo.h"
 #include "platform/tween/TweenManager.h"
 
@@ -12,6 +13,13 @@ void WorldSpaceButtonComponent::Awake()
 {
     onWorldSpaceButtonDownSignal = SignalRegistry::Get<OnWorldSpaceButtonDownSignal>();
     onWorldSpaceButtonUpSignal = SignalRegistry::Get<OnWorldSpaceButtonUpSignal>();
+}
+
+void WorldSpaceButtonComponent::OnEnable() { scene().Module<Platform::InputModule>().AddWorldButton(*this); }
+
+void WorldSpaceButtonComponent::OnDisable()
+{
+    if (auto* input = scene().FindModule<Platform::InputModule>()) input->RemoveWorldButton(*this);
 }
 
 void WorldSpaceButtonComponent::OnPress()

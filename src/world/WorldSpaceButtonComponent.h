@@ -33,6 +33,9 @@ public:
     std::shared_ptr<OnWorldSpaceButtonUpSignal> onWorldSpaceButtonUpSignal;
 
     void Awake() override;
+    // While live, keys and the gamepad can focus and press it (see Platform::InputModule).
+    void OnEnable() override;
+    void OnDisable() override;
 
     void OnPress() override;
     void OnRelease() override;

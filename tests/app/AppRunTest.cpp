@@ -71,7 +71,8 @@ TEST_F(AppRun, AHeadlessRunLastsItsFramesAndDumpsTheState)
     nlohmann::ordered_json state = nlohmann::ordered_json::parse(file);
     std::vector<std::string> keys;
     for (auto& [key, value] : state.items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"state", "frames", "seconds", "player", "objects", "record", "audio"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"state", "frames", "seconds", "player", "objects", "record", "audio",
+                                             "worldButtons", "menuFocus"}));
     EXPECT_EQ(state["frames"], 30);
     EXPECT_NEAR(state["seconds"].get<double>(), 0.5, 1e-4);
     EXPECT_EQ(state["player"]["position"], nlohmann::ordered_json::array({0.0, 1.0, 2.0}));

@@ -3,6 +3,7 @@
 #include "platform/audio/SoundCatalogue.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Log.h"
+#include "platform/core/StartupTrace.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -26,11 +27,14 @@ float Clamp01(float value) { return std::isfinite(value) ? std::clamp(value, 0.0
 
 SdlMixerAudio::SdlMixerAudio(const SoundCatalogue& catalogue, Options options) : Audio(&catalogue), settings(options)
 {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning(std::string("audio: no sound device (") + SDL_GetError() + "); the game plays silent");
-        return;
+    // A subsystem the program already started is used as it is (see Window).
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Log::Warning(std::string("audio: no sound device (") + SDL_GetError() + "); the game plays silent");
+            return;
+        }
+        audioInitialised = true;
     }
-    audioInitialised = true;
     const int chunk = options.lockstep ? static_cast<int>(std::lround(Rate * options.frameSeconds)) : 1024;
     // Installed before the device opens, so every chunk it writes before the first frame is
     // counted (SDL_mixer keeps the hook across the open).
@@ -41,6 +45,7 @@ SdlMixerAudio::SdlMixerAudio(const SoundCatalogue& catalogue, Options options) :
         return;
     }
     open = true;
+    StartupTrace::Mark("audio device");
     Mix_AllocateChannels(AmbienceChannels + EffectChannels);
     Mix_ReserveChannels(AmbienceChannels);
     for (const auto& [name, cue] : catalogue.cues()) {
@@ -59,6 +64,7 @@ SdlMixerAudio::SdlMixerAudio(const SoundCatalogue& catalogue, Options options) :
         Mix_VolumeChunk(loaded, static_cast<int>(std::lround(cue.volume * MIX_MAX_VOLUME)));
         chunks.emplace(name, loaded);
     }
+    StartupTrace::Mark("sounds decoded");
     ApplyVolumes();
     if (options.lockstep) {
         // Last: from here on the mixer thread holds the device lock while it waits for a frame.

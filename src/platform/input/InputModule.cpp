@@ -13,6 +13,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace Ostrel::Platform {
@@ -196,12 +198,14 @@ void InputModule::GamepadButtonDown(int button)
 {
     Observe(DeviceInput::Kind::GamepadButtonDown, 0, glm::vec2(0.0f), SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0, button);
     if (RouteButtonToMenu(button)) return;
+    if (RouteButtonToWorldButtons(button)) return;
     buttonsPressedThisFrame.insert(button);
 }
 
 void InputModule::GamepadButtonUp(int button)
 {
     Observe(DeviceInput::Kind::GamepadButtonUp, 0, glm::vec2(0.0f), SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0, button);
+    if (button == SDL_CONTROLLER_BUTTON_A) Release(GamepadFocusPointer, glm::vec2(0.0f), false);
 }
 
 void InputModule::FocusLost()
@@ -215,6 +219,7 @@ void InputModule::KeyDown(SDL_Keycode key, SDL_Scancode scancode)
 {
     Observe(DeviceInput::Kind::KeyDown, 0, glm::vec2(0.0f), key, scancode);
     if (RouteToMenu(key)) return;
+    if (RouteKeyToWorldButtons(key)) return;
     if (heldKeys.insert(key).second) pressedThisFrame.insert(key);
     if (scancode != SDL_SCANCODE_UNKNOWN) heldScancodes.insert(scancode);
     PushDirections();
@@ -223,6 +228,7 @@ void InputModule::KeyDown(SDL_Keycode key, SDL_Scancode scancode)
 void InputModule::KeyUp(SDL_Keycode key, SDL_Scancode scancode)
 {
     Observe(DeviceInput::Kind::KeyUp, 0, glm::vec2(0.0f), key, scancode);
+    if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE) Release(KeyboardFocusPointer, glm::vec2(0.0f), false);
     if (heldKeys.erase(key)) releasedThisFrame.insert(key);
     if (scancode != SDL_SCANCODE_UNKNOWN) heldScancodes.erase(scancode);
     PushDirections();
@@ -398,17 +404,117 @@ bool InputModule::PressWorldButton(std::string_view typeName, int variant, std::
         }
     }
     if (!best) return false;
+    PressAs(pointer, *best);
+    return true;
+}
+
+void InputModule::PressAs(PointerId pointer, Component& handler)
+{
     if (auto held = pointers.find(pointer); held != pointers.end()) Release(pointer, held->second.last, false);
     PointerState state;
     state.receiver = Receiver::World;
-    state.handler = best;
+    state.handler = &handler;
     pointers[pointer] = state;
-    GuardedCall("OnPress", [best] { return best->Path(); }, [best] { dynamic_cast<PressHandler*>(best)->OnPress(); });
+    Component* target = &handler;
+    GuardedCall("OnPress", [target] { return target->Path(); }, [target] { dynamic_cast<PressHandler*>(target)->OnPress(); });
+}
+
+void InputModule::AddWorldButton(Component& button)
+{
+    RemoveWorldButton(button);
+    worldButtons.emplace_back(&button);
+}
+
+void InputModule::RemoveWorldButton(Component& button)
+{
+    std::erase_if(worldButtons, [&button](const Ref<Component>& known) { return !known || known.Get() == &button; });
+}
+
+std::vector<Component*> InputModule::FocusableWorldButtons() const
+{
+    const Camera* camera = Camera::Main(scene());
+    if (!camera) return {};
+    const Screen& screen = Screen::Of(scene());
+    std::vector<std::pair<glm::vec2, Component*>> onScreen;
+    for (const Ref<Component>& known : worldButtons) {
+        Component* button = known.Get();
+        if (!button || !button->isActiveAndEnabled() || !IsPickable(*button, button->sceneObject())) continue;
+        const glm::vec3 at = camera->WorldToScreenPoint(button->transform().position());
+        if (at.z <= camera->nearClip || at.x < 0.0f || at.y < 0.0f || at.x > static_cast<float>(screen.width()) ||
+            at.y > static_cast<float>(screen.height()))
+            continue;
+        onScreen.emplace_back(glm::vec2(at), button);
+    }
+    // Buttons side by side within a few pixels count as one column, read top to bottom.
+    std::stable_sort(onScreen.begin(), onScreen.end(), [](const auto& a, const auto& b) {
+        if (std::abs(a.first.x - b.first.x) > 4.0f) return a.first.x < b.first.x;
+        return a.first.y < b.first.y;
+    });
+    std::vector<Component*> ordered;
+    for (const auto& entry : onScreen) ordered.push_back(entry.second);
+    return ordered;
+}
+
+Component* InputModule::FocusedWorldButton()
+{
+    const std::vector<Component*> focusable = FocusableWorldButtons();
+    if (std::find(focusable.begin(), focusable.end(), worldFocus.Get()) == focusable.end())
+        worldFocus = focusable.empty() ? Ref<Component>() : Ref<Component>(focusable.front());
+    return worldFocus.Get();
+}
+
+void InputModule::MoveWorldFocus(int step)
+{
+    const std::vector<Component*> focusable = FocusableWorldButtons();
+    if (focusable.empty()) {
+        worldFocus = nullptr;
+        return;
+    }
+    auto at = std::find(focusable.begin(), focusable.end(), worldFocus.Get());
+    const auto count = static_cast<std::ptrdiff_t>(focusable.size());
+    const std::ptrdiff_t index = at == focusable.end() ? 0 : (((at - focusable.begin()) + step) % count + count) % count;
+    worldFocus = focusable[static_cast<std::size_t>(index)];
+    PublishWorldFocus();
+}
+
+bool InputModule::RouteKeyToWorldButtons(SDL_Keycode key)
+{
+    if (key != SDLK_TAB && key != SDLK_RETURN && key != SDLK_KP_ENTER && key != SDLK_SPACE) return false;
+    Component* focused = FocusedWorldButton();
+    if (!focused) return false;
+    const bool shift = heldKeys.contains(SDLK_LSHIFT) || heldKeys.contains(SDLK_RSHIFT);
+    if (key == SDLK_TAB) MoveWorldFocus(shift ? -1 : 1);
+    else PressAs(KeyboardFocusPointer, *focused);
     return true;
+}
+
+bool InputModule::RouteButtonToWorldButtons(int button)
+{
+    Component* focused = FocusedWorldButton();
+    if (!focused) return false;
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: MoveWorldFocus(-1); return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: MoveWorldFocus(1); return true;
+    case SDL_CONTROLLER_BUTTON_A: PressAs(GamepadFocusPointer, *focused); return true;
+    default: return false;
+    }
+}
+
+void InputModule::PublishWorldFocus()
+{
+    Component* focused = worldFocus.Get();
+    scene().Module<UiSystem>().SetWorldFocus(focused ? &focused->sceneObject() : nullptr);
 }
 
 void InputModule::OnStage(FrameStage stage)
 {
+    if (stage == FrameStage::Render) {
+        // After the tweens: a button that shrank away this frame loses the focus before it draws.
+        FocusedWorldButton();
+        PublishWorldFocus();
+    }
     if (stage != FrameStage::EndOfFrame) return;
     pressedThisFrame.clear();
     releasedThisFrame.clear();

@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <vector>
 
 union SDL_Event;
 struct _SDL_GameController;
@@ -38,10 +39,19 @@ class SceneObject;
 // Joysticks get one direction per device: the pointer drag (handled by the joystick itself), WASD
 // and the arrow keys (diagonals normalised), the gamepad's left stick (radial dead zone 0.15), and
 // scripted input; see Joystick for which device wins.
+//
+// 3D buttons can be pressed without a pointer: the live, pickable world buttons on screen (a
+// closed zone's are shrunk to nothing, so never) hold a focus, left to right. Tab and Shift+Tab
+// or the d-pad move it, Enter, Space or the gamepad's A press the focused button as a tap would
+// and their release lets go of it. WASD, the arrows and the left stick keep walking. A live menu
+// (FocusGroup) takes these keys first.
 class InputModule : public SceneModule {
 public:
     static constexpr float GamepadDeadZone = 0.15f;
     static constexpr PointerId MousePointer = std::numeric_limits<PointerId>::min();
+    // The pointers a key or a gamepad press of a focused world button holds until its release.
+    static constexpr PointerId KeyboardFocusPointer = MousePointer + 1;
+    static constexpr PointerId GamepadFocusPointer = MousePointer + 2;
 
     explicit InputModule(Scene& scene);
     ~InputModule() override;
@@ -96,6 +106,17 @@ public:
     // Release it with PointerUp(pointer, ...).
     bool PressWorldButton(std::string_view typeName, int variant, std::optional<glm::vec3> near, PointerId pointer);
 
+    // World buttons (components implementing WorldButtonHandler) announce themselves while live,
+    // so keys and the gamepad can reach them without searching the scene every frame.
+    void AddWorldButton(Component& button);
+    void RemoveWorldButton(Component& button);
+    // The world buttons keys and the gamepad can reach now: live, pickable and in front of the main
+    // camera inside its view, left to right on screen (top to bottom where they line up).
+    std::vector<Component*> FocusableWorldButtons() const;
+    // The focused one (kept while it stays focusable, else the leftmost); null when there is none.
+    Component* FocusedWorldButton();
+    void MoveWorldFocus(int step);
+
     // The 3D button a pointer holds, if any.
     PressHandler* PressedHandler(PointerId pointer) const;
     bool IsPointerDown(PointerId pointer) const { return pointers.contains(pointer); }
@@ -112,6 +133,10 @@ private:
     };
 
     Component* PickWorld(glm::vec2 pixel) const;
+    bool RouteKeyToWorldButtons(SDL_Keycode key);
+    bool RouteButtonToWorldButtons(int button);
+    void PressAs(PointerId pointer, Component& handler);
+    void PublishWorldFocus();
     void Release(PointerId pointer, glm::vec2 pixel, bool cancelled);
     void PushDirections();
     glm::vec2 EventPixel(std::uint32_t windowId, int x, int y) const;
@@ -122,6 +147,8 @@ private:
     void CloseController(std::int32_t instance);
 
     std::map<PointerId, PointerState> pointers;
+    std::vector<Ref<Component>> worldButtons;
+    Ref<Component> worldFocus;
     std::set<SDL_Keycode> heldKeys;
     std::set<SDL_Keycode> pressedThisFrame;
     std::set<SDL_Keycode> releasedThisFrame;

@@ -1,6 +1,7 @@
 #include "platform/render/Window.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/StartupTrace.h"
 
 #include <SDL.h>
 #include <stb/stb_image.h>
@@ -37,8 +38,12 @@ void KeepGlDriverLoaded() {}
 
 Window::Window(const std::string& title, int width, int height)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    // A video subsystem the program already started is used as it is: starting it again only
+    // counts a reference, which would race with other threads starting theirs.
+    ownsVideo = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+    if (ownsVideo && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw EngineError(std::string("cannot open a window (no display?): ") + SDL_GetError());
+    StartupTrace::Mark("SDL video");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -51,25 +56,27 @@ Window::Window(const std::string& title, int width, int height)
                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         std::string error = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw EngineError("cannot open a window: " + error);
     }
+    StartupTrace::Mark("window");
     context = SDL_GL_CreateContext(window);
     if (!context) {
         std::string error = SDL_GetError();
         SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw EngineError("cannot create an OpenGL 3.3 core context: " + error);
     }
     SDL_GL_MakeCurrent(window, context);
     KeepGlDriverLoaded();
+    StartupTrace::Mark("GL context");
 }
 
 Window::~Window()
 {
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 glm::ivec2 Window::drawableSize() const

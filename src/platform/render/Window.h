@@ -36,6 +36,7 @@ private:
     SDL_Window* window = nullptr;
     void* context = nullptr;
     bool fullscreen = false;
+    bool ownsVideo = false; // this window started SDL's video subsystem and stops it
 };
 
 } // namespace Ostrel::Platform

@@ -14,8 +14,13 @@ constexpr std::uint32_t maxDurationMs = 1000;
 
 SdlHaptics::SdlHaptics()
 {
-    // Reference-counted by SDL, so this coexists with the input layer's own initialisation.
-    available = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    // A subsystem the program already started is used as it is: starting it again would only count
+    // a reference, and that count races with another thread starting its own (the window's).
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) {
+        available = true;
+        return;
+    }
+    available = ownsSubsystem = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
 SdlHaptics::~SdlHaptics()
@@ -23,7 +28,7 @@ SdlHaptics::~SdlHaptics()
     if (controller != nullptr && ownsController) {
         SDL_GameControllerClose(controller);
     }
-    if (available) {
+    if (ownsSubsystem) {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
 }

@@ -22,6 +22,7 @@ private:
     _SDL_GameController* FindController();
 
     bool available = false;
+    bool ownsSubsystem = false; // this started SDL's game controller subsystem and stops it
     _SDL_GameController* controller = nullptr;
     bool ownsController = false;
 };

@@ -3,6 +3,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FocusGroup.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 namespace Ostrel::Platform {
@@ -224,12 +227,12 @@ void UiSystem::BuildDrawList(UiDrawList& list, glm::ivec2 screenSize, const Came
     for (int attempt = 0; attempt < 2; ++attempt) {
         const std::uint64_t generation = textFont ? textFont->atlasGeneration() : 0;
         list.Clear();
-        Emit(list, nodes);
+        Emit(list, nodes, camera);
         if (!textFont || textFont->atlasGeneration() == generation) break;
     }
 }
 
-void UiSystem::Emit(UiDrawList& list, const std::vector<Node>& nodes)
+void UiSystem::Emit(UiDrawList& list, const std::vector<Node>& nodes, const Camera* camera)
 {
     std::unordered_map<const UiGraphic*, Color> tints;
     for (const Node& node : nodes)
@@ -248,6 +251,43 @@ void UiSystem::Emit(UiDrawList& list, const std::vector<Node>& nodes)
         for (Button* button : node.object->GetComponents<Button>())
             if (button->isActiveAndEnabled() && button->isFocused()) EmitFocusFrame(builder, node, button->focusedColor);
     }
+    // A menu over the world owns the focus: the world button's frame shows only without one.
+    if (camera && !ActiveFocusGroup()) EmitWorldFocusFrame(builder, *camera);
+}
+
+void UiSystem::SetWorldFocus(SceneObject* object) { worldFocusObject = object; }
+
+void UiSystem::EmitWorldFocusFrame(UiMeshBuilder& builder, const Camera& camera)
+{
+    SceneObject* object = worldFocusObject.Get();
+    if (!object || !object->activeInHierarchy()) return;
+    // The screen rectangle around the corners of every drawn mesh's bounds.
+    glm::vec2 lo(std::numeric_limits<float>::max());
+    glm::vec2 hi(std::numeric_limits<float>::lowest());
+    bool any = false;
+    for (MeshRenderer* renderer : object->GetComponentsInChildren<MeshRenderer>()) {
+        if (!renderer->isActiveAndEnabled()) continue;
+        const Mesh* mesh = renderer->ResolvedMesh();
+        if (!mesh) continue;
+        const glm::mat4& toWorld = renderer->transform().localToWorldMatrix();
+        const glm::vec3 a = mesh->boundsMin();
+        const glm::vec3 b = mesh->boundsMax();
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 local((corner & 1) ? b.x : a.x, (corner & 2) ? b.y : a.y, (corner & 4) ? b.z : a.z);
+            const glm::vec3 screen = camera.WorldToScreenPoint(glm::vec3(toWorld * glm::vec4(local, 1.0f)));
+            if (screen.z <= camera.nearClip) return; // reaching behind the camera: no honest rectangle
+            lo = glm::min(lo, glm::vec2(screen));
+            hi = glm::max(hi, glm::vec2(screen));
+            any = true;
+        }
+    }
+    if (!any) return;
+    Node node;
+    node.object = object;
+    node.rectMin = lo;
+    node.rectMax = hi;
+    node.localToScreen = glm::mat4(1.0f);
+    EmitFocusFrame(builder, node, worldFocusColor);
 }
 
 void UiSystem::EmitFocusFrame(UiMeshBuilder& builder, const Node& node, const Color& color)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/core/Color.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/SceneModule.h"
 #include "platform/render/UiDrawList.h"
 
@@ -26,7 +28,6 @@ class Sprite;
 class SpriteAtlas;
 class UiGraphic;
 class UiMeshBuilder;
-struct Color;
 
 // Identifies one pointer: the mouse, a finger, or a scripted touch.
 using PointerId = std::int64_t;
@@ -86,6 +87,12 @@ public:
     void RemoveFocusGroup(FocusGroup& group) { std::erase(focusGroups, &group); }
     FocusGroup* ActiveFocusGroup() const;
 
+    // The 3D object the keyboard and gamepad focus (a world button, see InputModule): framed on
+    // screen around its meshes as a focused menu button is; null for none.
+    void SetWorldFocus(SceneObject* object);
+    SceneObject* worldFocus() const { return worldFocusObject.Get(); }
+    Color worldFocusColor{1.0f, 0.84f, 0.36f, 1.0f};
+
     // Canvases announce themselves while live; the returned serial orders equal sortOrders.
     std::uint64_t AddCanvas(Canvas& canvas);
     void RemoveCanvas(Canvas& canvas);
@@ -103,13 +110,15 @@ private:
     void Layout(glm::ivec2 screenSize, const Camera* camera, bool screenOnly, std::vector<Node>& nodes) const;
     void LayoutCanvas(Canvas& canvas, glm::ivec2 screenSize, const Camera* camera, std::vector<Node>& nodes) const;
     void LayoutChildren(const Node& parent, std::vector<Node>& nodes) const;
-    void Emit(UiDrawList& list, const std::vector<Node>& nodes);
+    void Emit(UiDrawList& list, const std::vector<Node>& nodes, const Camera* camera);
+    void EmitWorldFocusFrame(UiMeshBuilder& builder, const Camera& camera);
     static void EmitFocusFrame(UiMeshBuilder& builder, const Node& node, const Color& color);
     glm::ivec2 ScreenSize() const;
 
     std::vector<Canvas*> canvases;
     std::vector<Joystick*> joystickList;
     std::vector<FocusGroup*> focusGroups;
+    Ref<SceneObject> worldFocusObject;
     std::uint64_t nextSerial = 1;
     std::map<PointerId, Ref<Button>> pressedButtons;
     std::unique_ptr<Font> uiFont;

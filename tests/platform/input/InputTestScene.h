@@ -25,6 +25,9 @@ public:
     int variant = 0;
     int presses = 0;
     int releases = 0;
+    // Announced to the input layer while live, as the game's world buttons are.
+    void OnEnable() override { scene().Module<InputModule>().AddWorldButton(*this); }
+    void OnDisable() override { scene().Module<InputModule>().RemoveWorldButton(*this); }
     void OnPress() override { ++presses; }
     void OnRelease() override { ++releases; }
     std::string_view WorldButtonTypeName() const override { return typeName; }

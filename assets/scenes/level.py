@@ -1042,10 +1042,13 @@ def disc_mesh(segments=32):
 def flat_patch(name, mesh, colour, x, z, size_x, size_z, layer, rotation=0):
     """A top-only ground tint. Each layer of tints lies 12 mm over the one below, far more than the
     depth buffer resolves at any distance the camera shows, so overlaps never flicker or seam."""
+    # Flat on the ground, they cast no shadow anything could receive: left out of the shadow map.
     y = 0.012 * layer
     if mesh == "plane":  # the plane primitive is 10 m square
-        return shape(name, "plane", colour, [x, y, z], [size_x / 10, 1, size_z / 10], rotation=[0, rotation, 0])
-    return shape(name, "meshes/disc.json", colour, [x, y, z], [size_x, 1, size_z], rotation=[0, rotation, 0], flat=False)
+        return shape(name, "plane", colour, [x, y, z], [size_x / 10, 1, size_z / 10], rotation=[0, rotation, 0],
+                     shadows=False)
+    return shape(name, "meshes/disc.json", colour, [x, y, z], [size_x, 1, size_z], rotation=[0, rotation, 0], flat=False,
+                 shadows=False)
 
 
 def ground_patches():
@@ -1120,15 +1123,18 @@ def island(taken):
     h = ISLAND_HALF
     ground = [
         obj("Grass", layer="Ground", position=[0, -0.5, 0], scale=[2 * h, 1, 2 * h],
-            components=[renderer("box", GRASS), box_collider([1, 1, 1])]),
+            components=[renderer("box", GRASS, shadows=False), box_collider([1, 1, 1])]),
     ] + shore()
     patches, paths = ground_patches()
     cliffs = rim_cliffs(rng, h)
+    # The walls stand along the boulders' inner faces, so a gap between two boulders stops the
+    # character on the grass among the rocks instead of letting it out onto the beach.
+    w = h - 1.2 + 0.5
     walls = obj("Shore Walls", layer="Obstacle", children=[
-        obj("North", position=[0, 2, h + 0.5], components=[box_collider([2 * h + 2, 6, 1])]),
-        obj("South", position=[0, 2, -h - 0.5], components=[box_collider([2 * h + 2, 6, 1])]),
-        obj("East", position=[h + 0.5, 2, 0], components=[box_collider([1, 6, 2 * h + 2])]),
-        obj("West", position=[-h - 0.5, 2, 0], components=[box_collider([1, 6, 2 * h + 2])]),
+        obj("North", position=[0, 2, w], components=[box_collider([2 * h + 2, 6, 1])]),
+        obj("South", position=[0, 2, -w], components=[box_collider([2 * h + 2, 6, 1])]),
+        obj("East", position=[w, 2, 0], components=[box_collider([1, 6, 2 * h + 2])]),
+        obj("West", position=[-w, 2, 0], components=[box_collider([1, 6, 2 * h + 2])]),
     ])
     # Bushes and flowers, without colliders.
     decor = []
@@ -1180,10 +1186,6 @@ def environment():
         obj("Moon", tag="MoonLight", rotation=[60, 150, 0],
             components=[{"type": "Light", "lightType": "directional", "color": [0.6, 0.7, 1.0], "intensity": 0.0,
                          "shadows": False}]),
-        obj("Stars", tag="StarsParticle", position=[0, 35, 10], components=[
-            {"type": "ParticleSystem", "playOnAwake": False, "looping": True, "rate": 20, "lifetime": 4, "speed": 6,
-             "spread": 180, "startSize": 0.25, "endSize": 0.25, "startColor": [1, 1, 0.9, 1], "unlit": True,
-             "fadeOut": True, "maxParticles": 120}]),
     ])
 
 
@@ -1203,6 +1205,7 @@ def camera():
         {"type": "CameraRig", "target": "/Player/CameraTarget", "offset": [0, 13.5, -13.5], "smoothTime": 0.15,
          "lookAtTarget": False, "noiseAmplitude": 0.12, "noiseFrequency": 7, "amplitudeGain": 0, **camera_framing()},
     ], children=[
+        night.stars(),
         # Draws the see-through character over the scene; it sees nothing until scenery hides it.
         obj("Player Camera", components=[
             {"type": "Camera", "fieldOfView": 45, "nearClip": 0.5, "farClip": 250, "clearFlags": "depthOnly",

@@ -231,6 +231,19 @@ def rock_enemy():
                     3.3, 100, 0.4)
 
 
+def stars():
+    """The night's stars. The camera looks down on the island and never sees the sky, so the stars
+    twinkle in the air before it instead: a field of tiny unlit motes filling the view 10 to 14 m
+    ahead (nearer than the fog starts), wide and tall enough for a landscape or an upright screen.
+    Each fades in and out over its short life; the clock gives them their brightness and stops
+    them by day."""
+    return obj("Stars", tag="StarsParticle", position=[0, 0, 12], components=[
+        {"type": "ParticleSystem", "playOnAwake": False, "looping": True, "rate": 55, "lifetime": 3.0,
+         "speed": 0.12, "spread": 180, "startSize": 0.085, "endSize": 0.055, "startColor": [0.93, 0.96, 1, 0],
+         "unlit": True, "fadeIn": 0.25, "fadeOut": True, "emitBox": [18, 15, 4], "maxParticles": 200,
+         "mesh": "sphere", "seed": 11}])
+
+
 def transformation_effect():
     return obj("TransformationEffect", children=[
         obj("Dust", position=[0, 0.6, 0], components=[
@@ -257,7 +270,9 @@ def enemy_pointer():
 # The systems and the clock's HUD
 
 def night_systems():
-    clock = ui("Clock", (210, 74), (130, -56), anchor=(0, 1), components=[image([0.08, 0.1, 0.14, 0.55])], children=[
+    # Under the row of resource counters rather than beside it: on an upright phone that row spans
+    # the screen and would cover the clock.
+    clock = ui("Clock", (210, 74), (130, -150), anchor=(0, 1), components=[image([0.08, 0.1, 0.14, 0.55])], children=[
         ui("Icon", (56, 56), (-62, 0), components=[
             image([1, 1, 1, 1], sprite="asset:ui/sun.json"),
             {"type": "Animator", "controller": {"clips": [{"name": "warn", "length": 0.6, "loop": True, "curves": [

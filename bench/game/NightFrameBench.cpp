@@ -4,12 +4,23 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace Ostrel::Bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Microseconds this thread has run: on a loaded machine a frame's wall time also counts the time
+// other processes held the core, and a longer frame is interrupted more often, which bends a
+// growth figure upwards; the thread's own time does not.
+double ThreadMicros()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
 
 double Median(std::vector<double> values)
 {
@@ -29,16 +40,20 @@ void NightFrames(benchmark::State& state, int extra)
     level.Frames(100);  // everyone driven
     std::vector<double> plain;
     std::vector<double> ticks;
+    std::vector<double> plainCpu;
     for (auto _ : state) {
         const bool tick = level.TickNext();
+        const double cpuStart = ThreadMicros();
         const auto start = Clock::now();
         level.Frame();
         const double micros = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         (tick ? ticks : plain).push_back(micros);
+        if (!tick) plainCpu.push_back(ThreadMicros() - cpuStart);
     }
     state.counters["enemies"] = static_cast<double>(level.Driven());
     state.counters["median_us"] = Median(plain);
     state.counters["tick_median_us"] = Median(ticks);
+    state.counters["cpu_median_us"] = Median(plainCpu);
 }
 
 void BM_NightFrameLevel(benchmark::State& state) { NightFrames(state, 0); }

@@ -25,9 +25,10 @@
 namespace Ostrel::Bench {
 
 // The real level in a headless session a moment before nightfall, from a record whose tutorial is
-// over and whose equipment asks for more enemies than the level has nodes, so that every enemy
-// node wakes. Extra() adds generated enemies on rings around the level's centre, with the
-// level's building sites open to them as targets, for growth figures beyond the level's own count.
+// over and whose tower count asks for more enemies than the level has nodes, so that every enemy
+// node wakes (equipment levels would be clamped to the upgrade tables at start-up). Extra() adds
+// generated enemies on rings around the level's centre, with the level's building sites open to
+// them as targets, for growth figures beyond the level's own count.
 class NightLevel {
 public:
     static constexpr float FrameTime = 1.0f / 60.0f;
@@ -44,7 +45,7 @@ public:
         record.timesOfDay = timesOfDay;
         record.day = 2;
         record.timeSpeed = 1.0f;
-        record.armor->level = 60;
+        record.towerCount = 60;
         SaveExtension::Save(store, record, PlayerDataInstaller::saveKey);
         Start();
         Frames(1);

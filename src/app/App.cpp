@@ -23,6 +23,13 @@ void ReportStats(const RunContext& context)
                 << s.firstFrameSeconds * 1000.0 << " ms after start";
     if (s.drawCalls > 0) context.err << "; last frame " << s.drawCalls << " draw calls, " << s.triangles << " triangles";
     context.err << "\n";
+    if (s.saves > 0) {
+        const double minutes = s.gameSeconds / 60.0;
+        context.err << "ostrel: " << s.saves << " saves in " << minutes << " game minutes ("
+                    << (minutes > 0.0 ? static_cast<double>(s.saves) / minutes : 0.0) << " per game minute); save time mean "
+                    << s.saveMeanSeconds * 1000.0 << " ms, 99th percentile " << s.saveP99Seconds * 1000.0 << " ms, longest "
+                    << s.saveLongestSeconds * 1000.0 << " ms\n";
+    }
     // Where the time to the first frame went, step by step.
     const auto steps = Platform::StartupTrace::Steps();
     if (steps.empty()) return;

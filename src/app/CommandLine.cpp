@@ -58,6 +58,8 @@ std::string UsageText()
            "         --mute                          no sound (a window plays sound unless told so)\n"
            "         --sound                         headless: play sound, in step with the game clock\n"
            "         --autopilot                     a bot plays the game to the portal through the input\n"
+           "         --autopilot-days N              the bot starts a new game after each finish until N game days\n"
+           "         --screenshot-every S DIR        in a window, write the frame as DIR/shot-NNNN.png every S s\n"
            "         --record FILE                   in a window, write what the player does for --replay\n"
            "         --replay FILE                   play a recorded game again (headless or in a window)\n"
            "         --cheats                        show the development controls (resource grants)\n"
@@ -115,6 +117,23 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
             std::int64_t n = 0;
             if (!ParseInteger(*v, n) || n < 1) return fail("--frames needs a whole number of at least 1, not '" + *v + "'");
             options.frames = n;
+        } else if (arg == "--autopilot-days") {
+            const std::string* v = value();
+            if (!v) return missing("a number of game days");
+            std::int64_t n = 0;
+            if (!ParseInteger(*v, n) || n < 1 || n > 100000)
+                return fail("--autopilot-days needs a whole number from 1 to 100000, not '" + *v + "'");
+            options.autopilot = true;
+            options.autopilotDays = static_cast<int>(n);
+        } else if (arg == "--screenshot-every") {
+            const std::string* v = value();
+            if (!v) return missing("a number of seconds and a folder");
+            double s = 0;
+            if (!ParseNumber(*v, s) || s <= 0) return fail("--screenshot-every needs a number above 0, not '" + *v + "'");
+            const std::string* folder = value();
+            if (!folder) return missing("a folder for the pictures");
+            options.screenshotEvery = s;
+            options.screenshotFolder = *folder;
         } else if (arg == "--seconds") {
             const std::string* v = value();
             if (!v) return missing("a number of seconds");
@@ -189,6 +208,9 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
     if (options.frames && options.seconds) return fail("--frames and --seconds cannot be used together");
     if (options.screenshot && options.headless)
         return fail("--screenshot needs a window and GL; it cannot be used with --headless (run it under xvfb-run instead)");
+    if (options.screenshotEvery && options.headless)
+        return fail("--screenshot-every needs a window and GL; it cannot be used with --headless (run it under xvfb-run instead)");
+    if (options.screenshotEvery && options.screenshot) return fail("--screenshot-every and --screenshot cannot be used together");
     if (sawAt && !options.screenshot) return fail("--at only goes with --screenshot");
     if (options.sound && !options.headless) return fail("--sound is for --headless runs; a window plays sound already");
     if (options.sound && options.mute) return fail("--sound and --mute cannot be used together");

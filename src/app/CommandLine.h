@@ -33,6 +33,9 @@ struct Options {
     bool mute = false;  // a window without sound
     bool sound = false; // a headless run with sound, lock-stepped to the game clock
     bool autopilot = false;
+    std::optional<int> autopilotDays; // --autopilot-days N: new game after each finish until N game days
+    std::optional<double> screenshotEvery;    // --screenshot-every S DIR: a picture each S s of run time
+    std::optional<std::filesystem::path> screenshotFolder;
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> replay;
     bool cheats = false;

@@ -6,12 +6,11 @@
 #include "platform/audio/RecordingAudio.h"
 #include "platform/audio/SdlMixerAudio.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/StartupTrace.h"
 #include "platform/input/InputModule.h"
 #include "platform/input/WorldButtonHandler.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/FocusGroup.h"
-#include "platform/ui/UiSystem.h"
 #include "platform/loop/SceneFactory.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/services/DataFolder.h"
@@ -19,6 +18,9 @@
 #include "platform/services/RecordingHaptics.h"
 #include "platform/services/SdlHaptics.h"
 #include "platform/services/SqliteKeyValueStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/FocusGroup.h"
+#include "platform/ui/UiSystem.h"
 
 #include <chrono>
 
@@ -155,30 +157,47 @@ void GameSession::EndGame()
     if (analyticsService) analyticsService->Flush();
 }
 
-namespace {
-Platform::SceneObject* FindPlayer(const Platform::Engine& engine)
+Platform::SceneObject* GameSession::FindPlayer() const
 {
-    if (Platform::Scene* scene = engine.sceneOrNull())
-        for (const auto& root : scene->roots())
-            if (Platform::SceneObject* found = FindTagged(*root, "Player")) return found;
+    // The input layer asks every frame: the object found last time is kept while it is still the
+    // current scene's player (a new scene or a destroyed player sends it looking again).
+    Platform::Scene* scene = gameEngine->sceneOrNull();
+    if (!scene) return nullptr;
+    if (Platform::SceneObject* known = playerObject.Get(); known && known->scene() == scene && known->CompareTag("Player"))
+        return known;
+    playerObject = nullptr;
+    for (const auto& root : scene->roots())
+        if (Platform::SceneObject* found = FindTagged(*root, "Player")) {
+            playerObject = found;
+            return found;
+        }
     return nullptr;
 }
-} // namespace
 
 std::optional<glm::vec3> GameSession::PlayerPosition() const
 {
-    if (Platform::SceneObject* found = FindPlayer(*gameEngine)) return found->transform().position();
+    if (Platform::SceneObject* found = FindPlayer()) return found->transform().position();
     return std::nullopt;
 }
 
 nlohmann::ordered_json GameSession::DumpState() const
+{
+    return stateDump.Build(DumpBase());
+}
+
+nlohmann::ordered_json GameSession::DumpState(const std::vector<std::string>& parts) const
+{
+    return stateDump.Build(DumpBase(), parts);
+}
+
+nlohmann::ordered_json GameSession::DumpBase() const
 {
     nlohmann::ordered_json base;
     base["state"] = nullptr;
     base["frames"] = gameEngine->clock().frameCount;
     base["seconds"] = gameEngine->clock().time;
     nlohmann::ordered_json player{{"position", nullptr}, {"health", nullptr}, {"alive", nullptr}};
-    if (Platform::SceneObject* found = FindPlayer(*gameEngine)) {
+    if (Platform::SceneObject* found = FindPlayer()) {
         glm::vec3 p = found->transform().position();
         player["position"] = {p.x, p.y, p.z};
         player["alive"] = found->activeInHierarchy();
@@ -186,7 +205,7 @@ nlohmann::ordered_json GameSession::DumpState() const
     base["player"] = player;
     base["objects"] = nlohmann::ordered_json::array();
     base["record"] = nullptr;
-    return stateDump.Build(std::move(base));
+    return base;
 }
 
 } // namespace Ostrel::App

@@ -5,6 +5,7 @@
 #include "framework/SaveFolder.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/SoundCatalogue.h"
+#include "platform/core/Ref.h"
 #include "platform/loop/Engine.h"
 #include "platform/services/DisplayOptions.h"
 #include "platform/render/Screen.h"
@@ -16,10 +17,13 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace Ostrel::Platform {
 class Analytics;
 class Haptics;
+class SceneObject;
 class KeyValueStore;
 } // namespace Ostrel::Platform
 
@@ -56,8 +60,13 @@ public:
     std::optional<glm::vec3> PlayerPosition() const;
     // The JSON --dump-state writes: the run's own parts, then the game's contributors.
     nlohmann::ordered_json DumpState() const;
+    // Only the named parts of it (see StateDump::Build), each as in the whole dump.
+    nlohmann::ordered_json DumpState(const std::vector<std::string>& parts) const;
 
 private:
+    Platform::SceneObject* FindPlayer() const;
+    nlohmann::ordered_json DumpBase() const;
+
     std::filesystem::path folder;
     std::optional<Platform::DataFolderLock> folderLock; // held until the store is closed
     SaveFolder saveFolder; // the same folder, as the service the save installer reads
@@ -75,6 +84,7 @@ private:
     Platform::RunControl runControl;
     Platform::StateDump stateDump;
     std::unique_ptr<Platform::Engine> gameEngine; // last: goes first
+    mutable Platform::Ref<Platform::SceneObject> playerObject; // the player found last, see FindPlayer
 };
 
 } // namespace Ostrel::App

@@ -76,7 +76,7 @@ int RunHeadless(RunContext& context)
     context.stats.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     input.AfterRun();
     WriteStateDump(options, session);
-    EndGameAndCheckSaved(session);
+    EndGameAndCheckSaved(session, context.stats);
     return session.control().exitCode();
 }
 

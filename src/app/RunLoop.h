@@ -3,6 +3,8 @@
 #include "app/CommandLine.h"
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 
 namespace Ostrel::App {
@@ -15,6 +17,10 @@ struct RunStats {
     // The last drawn frame (window runs).
     std::size_t drawCalls = 0;
     std::size_t triangles = 0;
+    // Game time played, and the saves the store took over it.
+    double gameSeconds = 0.0;
+    std::int64_t saves = 0;
+    double saveP99Seconds = 0.0, saveLongestSeconds = 0.0, saveMeanSeconds = 0.0;
 };
 
 struct RunContext {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "app/RunLoop.h"
 #include "platform/input/InputTimelinePlayer.h"
 
 #include <iosfwd>
@@ -20,7 +21,8 @@ void ThrowIfStartupFailed();
 
 // Ends the game (its scene goes, and may still save on the way), then throws naming the reason
 // when the run leaves progress the store refused, so the run exits 1 and says so.
-void EndGameAndCheckSaved(GameSession& session);
+// `stats` gets the game time played and how long the store took to save.
+void EndGameAndCheckSaved(GameSession& session, RunStats& stats);
 
 // Scripted input from --input: the timeline is read and checked when the run is set up (a bad file
 // fails before the first frame) and fed to the scene's input before every frame.

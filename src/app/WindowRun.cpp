@@ -20,7 +20,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -137,6 +139,13 @@ int RunWindowed(RunContext& context)
     auto last = wallStart;
     bool running = true;
     bool screenshotTaken = false;
+    double nextShot = 0.0;
+    int shots = 0;
+    if (options.screenshotFolder) {
+        std::error_code error;
+        std::filesystem::create_directories(*options.screenshotFolder, error);
+        if (error) throw Platform::EngineError("cannot make the screenshot folder " + options.screenshotFolder->string() + ": " + error.message());
+    }
     while (running) {
         auto frameStart = Clock::now();
         SDL_Event event;
@@ -203,6 +212,19 @@ int RunWindowed(RunContext& context)
         context.stats.drawCalls = renderer.backend().LastStats().drawCalls;
         context.stats.triangles = renderer.backend().LastStats().triangles;
 
+        if (options.screenshotEvery && engine.clock().runTime + 1e-9 >= nextShot) {
+            // A series to look through afterwards: numbered, and said on standard error with the
+            // time, so each picture can be matched with what the game (or the autopilot) did then.
+            char name[32];
+            std::snprintf(name, sizeof name, "shot-%04d.png", shots++);
+            const std::filesystem::path file = *options.screenshotFolder / name;
+            auto pixels = Platform::GlBackend::ReadPixels(drawable.x, drawable.y);
+            if (!Platform::WritePng(file, drawable.x, drawable.y, pixels))
+                throw Platform::EngineError("cannot write the screenshot " + file.string());
+            context.err << "ostrel: " << file.string() << " at run time " << engine.clock().runTime << " s, game time "
+                        << engine.clock().time << " s\n";
+            nextShot += *options.screenshotEvery;
+        }
         if (screenshotRun && engine.clock().runTime + 1e-9 >= options.screenshotAt) {
             auto pixels = Platform::GlBackend::ReadPixels(drawable.x, drawable.y);
             if (!Platform::WritePng(*options.screenshot, drawable.x, drawable.y, pixels))
@@ -236,7 +258,7 @@ int RunWindowed(RunContext& context)
         throw Platform::EngineError("the run ended at run time " + std::to_string(engine.clock().runTime) +
                                     " s, before --at " + std::to_string(options.screenshotAt) +
                                     " s; no screenshot was written");
-    EndGameAndCheckSaved(session);
+    EndGameAndCheckSaved(session, context.stats);
     return session.control().exitCode();
 }
 

@@ -44,9 +44,12 @@ void ReadObject(const Json& object, GameView& view)
     if (kind == "resource") {
         if (Flag(object, "active", true) && !Flag(object, "enemy")) view.nodes.push_back({id, object.value("type", ""), at});
     } else if (kind == "fence" || kind == "tower") {
-        // A fence is paid from its build zone: that is where to walk.
-        const glm::vec2 stand = object.contains("buildZone") ? Ground(object["buildZone"]) : at;
-        view.sites.push_back({id, kind == "tower", Flag(object, "builded"), Flag(object, "available"), stand});
+        GameView::Site site{id, kind == "tower", Flag(object, "builded"), Flag(object, "available"), at, std::nullopt, {}};
+        if (const auto pad = object.find("pad"); pad != object.end() && pad->is_array()) site.pad = Ground(*pad);
+        if (const auto needs = object.find("needs"); needs != object.end() && needs->is_object())
+            for (const auto& [type, count] : needs->items())
+                if (count.is_number()) site.needs[type] = count.get<float>();
+        view.sites.push_back(site);
     } else if (kind == "zone") {
         view.zones.push_back({id, Flag(object, "unlocked"), at});
     } else if (kind == "convertZone") {
@@ -64,6 +67,12 @@ void ReadObject(const Json& object, GameView& view)
 }
 
 } // namespace
+
+const std::vector<std::string>& GameView::Parts()
+{
+    static const std::vector<std::string> parts{"state", "player", "record", "clock", "objects", "upgrades"};
+    return parts;
+}
 
 GameView GameView::From(const nlohmann::ordered_json& dump)
 {
@@ -94,6 +103,11 @@ GameView GameView::From(const nlohmann::ordered_json& dump)
         view.isDay = Flag(*it, "isDay", true);
         view.day = static_cast<int>(Number(*it, "day", static_cast<float>(view.day)));
     }
+    if (const auto it = dump.find("upgrades"); it != dump.end() && it->is_object())
+        for (const char* kind : {"armor", "sword", "axe", "pick"})
+            if (const auto entry = it->find(kind); entry != it->end() && entry->is_object())
+                if (const auto price = entry->find("price"); price != entry->end() && price->is_number())
+                    view.prices[kind] = price->get<float>();
     if (const auto it = dump.find("objects"); it != dump.end() && it->is_array())
         for (const auto& object : *it)
             if (object.is_object()) ReadObject(object, view);

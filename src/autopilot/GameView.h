@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <glm/glm.hpp>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +27,15 @@ struct GameView {
         bool built = false;
         bool available = false;
         glm::vec2 position{0.0f};
+        std::optional<glm::vec2> pad; // where to stand to build it, when the dump says
+        std::map<std::string, float> needs; // what its label still asks ("wood", "stone", "gold"), when shown
+        // The pad's side of the site, near its edge: a pad that reaches under a wall (a closed
+        // zone's) is still stood on from the open side.
+        glm::vec2 standAt() const
+        {
+            if (!pad || glm::length(*pad - position) < 1e-3f) return pad.value_or(position);
+            return position + glm::normalize(*pad - position) * std::min(1.6f, glm::length(*pad - position));
+        }
     };
     struct Zone {
         int id = -1;
@@ -49,6 +60,9 @@ struct GameView {
     int day = 0;
     bool isDay = true;
     int armorLevel = -1, swordLevel = -1, axeLevel = -1, pickLevel = -1;
+    // The forge's price of each one's next level ("armor", "sword", "axe", "pick"); absent at MAX
+    // or when the dump does not say.
+    std::map<std::string, float> prices;
 
     std::vector<Node> nodes; // standing, ordinary (not enemy) nodes
     std::vector<Site> sites;
@@ -61,6 +75,8 @@ struct GameView {
     int tutorStep = -1;
 
     static GameView From(const nlohmann::ordered_json& dump);
+    // The parts of the dump From reads: ask the game for these only (GameSession::DumpState).
+    static const std::vector<std::string>& Parts();
 };
 
 } // namespace Ostrel::Autopilot

@@ -1,6 +1,7 @@
 #include "autopilot/Pilot.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -12,11 +13,16 @@ namespace {
 using Platform::InputEvent;
 
 // What the pilot carries to a site before it goes: enough for a few trips, not a whole day's work.
+// When the site's label is not in the dump, these stand in for what it asks.
+constexpr float TripLoad = 15.0f;
 constexpr float FenceLoad = 15.0f;
 constexpr float TowerWood = 10.0f, TowerStone = 10.0f, TowerGold = 5.0f;
 // Conversion keeps a reserve for the next site and needs enough to make an offer worth it.
-constexpr float ConvertFrom = 30.0f, ConvertReserve = 12.0f;
-constexpr float UpgradeGold = 15.0f;
+// Spare stone or wood (beyond what the site asks) worth a trip to the exchange.
+constexpr float SpareStone = 10.0f, SpareWood = 20.0f;
+// Stone or wood held beyond these is surplus, half of it worth turning into gold for an upgrade.
+constexpr float StoneSurplus = 40.0f, WoodSurplus = 60.0f;
+constexpr int HalfOffer = 1, WholeOffer = 2;
 constexpr float ChaseRange = 15.0f;
 constexpr float DefendRange = 6.0f; // an enemy this close to a standing building is attacking it
 constexpr float HurtShare = 0.35f, HealedShare = 0.8f;
@@ -25,6 +31,8 @@ constexpr float Arrived = 0.8f;
 constexpr double GiveUpWalking = 40.0;
 constexpr double GiveUpGathering = 30.0;
 constexpr double SiteStopsTaking = 3.0;
+constexpr float PortalKeepOff = 4.5f;
+constexpr double NoCloser = 6.0; // seconds of walking that bring the pilot no metre closer
 
 float Distance(glm::vec2 a, glm::vec2 b) { return glm::length(a - b); }
 
@@ -70,6 +78,55 @@ std::string Name(bool tower) { return tower ? "tower" : "fence"; }
 
 std::string SiteKey(const GameView::Site& site) { return "site:" + Name(site.tower) + ":" + std::to_string(site.id); }
 
+// The upgrade to save for: the cheapest the forge shows, tools for gathering before the sword and
+// the armor when prices tie. Nothing when every one is at its last level.
+std::optional<std::pair<std::string, float>> WantedUpgrade(const GameView& view)
+{
+    std::optional<std::pair<std::string, float>> best;
+    for (const char* kind : {"axe", "pick", "sword", "armor"})
+        if (const auto it = view.prices.find(kind); it != view.prices.end() && (!best || it->second < best->second))
+            best = {kind, it->second};
+    return best;
+}
+
+// Gold the next tower will take: kept back from upgrades.
+float GoldReserve(const GameView& view)
+{
+    float reserve = 0.0f;
+    for (const auto& site : view.sites)
+        if (site.tower && site.available && !site.built) {
+            const auto it = site.needs.find("gold");
+            reserve = std::max(reserve, it != site.needs.end() ? it->second : site.needs.empty() ? TowerGold : 0.0f);
+        }
+    return reserve;
+}
+
+std::string UpgradeButton(const std::string& kind)
+{
+    std::string button = "upgrade" + kind;
+    button[7] = static_cast<char>(std::toupper(static_cast<unsigned char>(button[7])));
+    return button;
+}
+
+// Where to walk for `target` without stepping into the portal on the way: a point beside it
+// while the straight line passes over it.
+glm::vec2 AroundThePortal(const GameView& view, glm::vec2 target)
+{
+    if (!view.portal) return target;
+    const glm::vec2 from = view.player, portal = *view.portal;
+    const glm::vec2 line = target - from;
+    const float length = glm::length(line);
+    if (length < 1e-3f) return target;
+    const glm::vec2 along = line / length;
+    const float t = glm::dot(portal - from, along);
+    if (t <= 0.0f || t >= length) return target;
+    const glm::vec2 nearest = from + along * t;
+    if (Distance(nearest, portal) >= PortalKeepOff) return target;
+    glm::vec2 side(-along.y, along.x);
+    if (glm::dot(nearest - portal, side) < 0.0f) side = -side;
+    return portal + side * (PortalKeepOff + 1.5f);
+}
+
 } // namespace
 
 std::vector<InputEvent> Pilot::Decide(const GameView& view, double now)
@@ -92,9 +149,16 @@ std::vector<InputEvent> Pilot::Decide(const GameView& view, double now)
     }
     wasAlive = true;
     if (!view.hasPlayer) return out;
+    // A zone just opened: what was out of reach may not be any more.
+    const int open = static_cast<int>(std::count_if(view.zones.begin(), view.zones.end(), [](const auto& z) { return z.unlocked; }));
+    if (open > zonesOpenSeen && zonesOpenSeen >= 0) blockedUntil.clear();
+    zonesOpenSeen = open;
 
     if (std::optional<Goal> night = NightGoal(view, now)) {
-        if (night->task != goal.task || night->id != goal.id) goal = *night;
+        if (night->task != goal.task || night->id != goal.id) {
+            goal = *night;
+            closestAt = -1.0;
+        }
         else goal.target = night->target;
     } else if (goal.task == Task::Fight) {
         goal = {};
@@ -135,15 +199,17 @@ Pilot::Goal Pilot::Choose(const GameView& view, double now)
     loadWhenArrived = -1.0f;
     pressesThisVisit = 0;
     stuckCount = 0;
+    closestAt = -1.0;
     if (std::optional<Goal> tutorial = TutorialGoal(view, now)) return *tutorial;
 
     const bool zonesOpen = !view.zones.empty() && std::all_of(view.zones.begin(), view.zones.end(), [](const auto& z) { return z.unlocked; });
     const bool nothingToBuild = !view.sites.empty() && std::none_of(view.sites.begin(), view.sites.end(),
                                                                      [](const auto& s) { return s.available && !s.built; });
+    if (std::optional<Goal> upgrade = UpgradeGoal(view, now)) return *upgrade;
     if (view.portal && (zonesOpen || nothingToBuild)) return Goal{Task::Portal, -1, {}, *view.portal, now, now};
 
+    if (std::optional<Goal> surplus = SurplusGoal(view, now)) return *surplus;
     if (std::optional<Goal> build = BuildGoal(view, now)) return *build;
-    if (std::optional<Goal> upgrade = UpgradeGoal(view, now)) return *upgrade;
     // Nothing to build or buy yet: stock up on whichever is scarcer.
     const std::string scarce = view.wood <= view.stone ? "wood" : "stone";
     for (const std::string& type : {scarce, std::string(scarce == "wood" ? "stone" : "wood")})
@@ -195,62 +261,99 @@ std::optional<Pilot::Goal> Pilot::BuildGoal(const GameView& view, double now)
     });
     for (const GameView::Site* site : open) {
         const std::string label = Name(site->tower) + " " + std::to_string(site->id);
-        if (!site->tower) {
-            if (view.wood >= FenceLoad) {
-                what = "build " + label;
-                return Goal{Task::Build, site->id, Name(site->tower), site->position, now, now};
-            }
-            if (std::optional<Goal> gather = GatherGoal("wood", view, now)) {
-                what = "gather wood for " + label;
-                return gather;
-            }
-            continue;
-        }
-        if (view.wood >= TowerWood && view.stone >= TowerStone && view.gold >= TowerGold) {
+        // What its label still asks; the pilot's own guess when the dump does not show it.
+        auto need = [&](const char* type, float guess) {
+            if (site->needs.empty()) return guess;
+            const auto it = site->needs.find(type);
+            return it != site->needs.end() ? it->second : 0.0f;
+        };
+        const float needWood = need("wood", site->tower ? TowerWood : FenceLoad);
+        const float needStone = need("stone", site->tower ? TowerStone : 0.0f);
+        const float needGold = need("gold", site->tower ? TowerGold : 0.0f);
+        // A trip's worth of each: all it asks, or a fair load of a large need.
+        auto enough = [](float held, float needed) { return held >= std::min(needed, TripLoad); };
+        if (enough(view.wood, needWood) && enough(view.stone, needStone) && enough(view.gold, needGold)) {
             what = "build " + label;
-            return Goal{Task::Build, site->id, Name(site->tower), site->position, now, now};
+            return Goal{Task::Build, site->id, Name(site->tower), site->standAt(), now, now};
         }
-        if (view.wood < TowerWood)
+        if (!enough(view.wood, needWood))
             if (std::optional<Goal> gather = GatherGoal("wood", view, now)) {
                 what = "gather wood for " + label;
                 return gather;
             }
-        if (view.stone < TowerStone)
+        if (!enough(view.stone, needStone))
             if (std::optional<Goal> gather = GatherGoal("stone", view, now)) {
                 what = "gather stone for " + label;
                 return gather;
             }
-        const std::string spare = view.wood >= view.stone ? "wood" : "stone";
-        const std::string other = spare == "wood" ? "stone" : "wood";
-        for (const std::string& resource : {spare, other}) {
-            if (Blocked("convert:" + resource, now)) continue;
-            Goal g = ConvertOrGather(resource, view, now);
-            if (g.task != Task::None) {
-                what = (g.task == Task::Convert ? "convert " : "gather ") + resource + " for the gold of " + label;
-                return g;
-            }
+        // Short of gold only: what it holds goes in first, so all that is left over can be sold.
+        if (!site->needs.empty() && ((needWood > 0.0f && view.wood >= 1.0f) || (needStone > 0.0f && view.stone >= 1.0f))) {
+            what = "build " + label + " with what it holds";
+            return Goal{Task::Build, site->id, Name(site->tower), site->standAt(), now, now};
         }
-        // No way to its gold today: the fences may open the way.
+        if (!enough(view.gold, needGold))
+            if (std::optional<Goal> gold = GoldGoal(view, needWood, needStone, now)) {
+                what = (gold->task == Task::Convert ? "convert " : "gather ") + gold->resource + " for the gold of " + label;
+                return gold;
+            }
+        // No way to what it asks today: the fences may open the way.
         Block(SiteKey(*site), now, 120.0);
     }
     return std::nullopt;
 }
 
-Pilot::Goal Pilot::ConvertOrGather(const std::string& spare, const GameView& view, double now) const
+std::optional<Pilot::Goal> Pilot::GoldGoal(const GameView& view, float needWood, float needStone, double now) const
 {
-    for (const auto& exchange : view.exchanges)
-        if (exchange.resource == spare) {
-            if (Held(view, spare) >= ConvertFrom) return Goal{Task::Convert, -1, spare, exchange.position, now, now};
-            if (std::optional<Goal> gather = GatherGoal(spare, view, now)) return *gather;
-        }
-    return Goal{};
+    // What the site does not need goes to the exchange: stone first, it pays better.
+    const std::pair<std::string, float> spares[] = {{"stone", view.stone - needStone}, {"wood", view.wood - needWood}};
+    const float worth[] = {SpareStone, SpareWood};
+    for (std::size_t k = 0; k < 2; ++k) {
+        const auto& [resource, spare] = spares[k];
+        if (spare < worth[k] || Blocked("convert:" + resource, now)) continue;
+        for (const auto& exchange : view.exchanges)
+            if (exchange.resource == resource) {
+                Goal g{Task::Convert, spare >= Held(view, resource) ? WholeOffer : HalfOffer, resource, exchange.position, now, now};
+                g.goldAtStart = view.gold;
+                return g;
+            }
+    }
+    for (const std::string resource : {"stone", "wood"}) {
+        if (Blocked("convert:" + resource, now)) continue;
+        const bool exchange = std::any_of(view.exchanges.begin(), view.exchanges.end(), [&](const auto& e) { return e.resource == resource; });
+        if (!exchange) continue;
+        if (std::optional<Goal> gather = GatherGoal(resource, view, now)) return gather;
+    }
+    return std::nullopt;
 }
 
 std::optional<Pilot::Goal> Pilot::UpgradeGoal(const GameView& view, double now)
 {
-    if (!view.forge || view.gold < UpgradeGold || Blocked("forge", now)) return std::nullopt;
-    what = "buy upgrades";
-    return Goal{Task::Upgrade, -1, {}, *view.forge, now, now};
+    const auto wanted = WantedUpgrade(view);
+    if (!view.forge || !wanted || Blocked("forge", now)) return std::nullopt;
+    // A first axe or pick pays for itself in the gathering it speeds up, so it goes before the
+    // next tower's gold; the rest is bought with what the tower leaves.
+    const bool firstTool = (wanted->first == "axe" && view.axeLevel < 0) || (wanted->first == "pick" && view.pickLevel < 0);
+    if (view.gold - (firstTool ? 0.0f : GoldReserve(view)) < wanted->second) return std::nullopt;
+    what = "buy the " + wanted->first + " upgrade for " + std::to_string(static_cast<int>(wanted->second)) + " gold";
+    Goal g{Task::Upgrade, -1, wanted->first, *view.forge, now, now};
+    g.goldAtStart = view.gold;
+    return g;
+}
+
+std::optional<Pilot::Goal> Pilot::SurplusGoal(const GameView& view, double now)
+{
+    if (!WantedUpgrade(view) || !view.forge || Blocked("forge", now)) return std::nullopt;
+    for (const auto& [resource, surplus] : {std::pair<std::string, float>{"stone", StoneSurplus}, {"wood", WoodSurplus}}) {
+        if (Held(view, resource) < surplus || Blocked("convert:" + resource, now)) continue;
+        for (const auto& exchange : view.exchanges)
+            if (exchange.resource == resource) {
+                what = "convert half the " + resource + " into gold for an upgrade";
+                Goal g{Task::Convert, HalfOffer, resource, exchange.position, now, now};
+                g.goldAtStart = view.gold;
+                return g;
+            }
+    }
+    return std::nullopt;
 }
 
 std::optional<Pilot::Goal> Pilot::GatherGoal(const std::string& type, const GameView& view, double now,
@@ -260,6 +363,8 @@ std::optional<Pilot::Goal> Pilot::GatherGoal(const std::string& type, const Game
     const GameView::Node* best = nullptr;
     for (const auto& node : view.nodes) {
         if (node.type != type || Blocked(NodeKey(type, node.id), now)) continue;
+        // Gathering beside the portal would end the game before its time.
+        if (view.portal && Distance(node.position, *view.portal) < PortalKeepOff) continue;
         if (!best || Distance(node.position, from) < Distance(best->position, from)) best = &node;
     }
     if (!best) return std::nullopt;
@@ -296,22 +401,26 @@ bool Pilot::Done(const Goal& g, const GameView& view, double now)
         const auto site = std::find_if(view.sites.begin(), view.sites.end(),
                                        [&](const auto& s) { return s.id == g.id && Name(s.tower) == g.resource; });
         if (site == view.sites.end() || site->built) return true;
-        if (!there) return false;
+        // Pieces leaving the backpack: the site is taking them, whether or not the pilot has
+        // reached the point it aimed for.
         const float load = view.wood + view.stone + view.gold;
-        if (loadWhenArrived < 0.0f || load < loadWhenArrived) {
-            loadWhenArrived = load;
-            goal.lastProgress = now;
-        }
+        if (loadWhenArrived >= 0.0f && load < loadWhenArrived) goal.lastProgress = now;
+        loadWhenArrived = load;
+        if (!there && !Sending(now)) return false;
         return now - goal.lastProgress > SiteStopsTaking;
     }
     case Task::Convert:
-        if (pressesThisVisit >= 3 || (there && Held(view, g.resource) < ConvertReserve)) {
-            if (view.gold < TowerGold) Block("convert:" + g.resource, now, 60.0);
+        // One offer taken is a visit done; three presses that paid nothing mean this exchange is
+        // no use for now.
+        if (pressesThisVisit >= 1 && view.gold > g.goldAtStart) return true;
+        if (pressesThisVisit >= 3) {
+            Block("convert:" + g.resource, now, 60.0);
             return true;
         }
         return false;
     case Task::Upgrade:
-        if (pressesThisVisit >= 4) {
+        if (view.gold < g.goldAtStart) return true; // bought: choose again (there may be more to buy)
+        if (pressesThisVisit >= 3) {
             Block("forge", now, 90.0);
             return true;
         }
@@ -332,14 +441,31 @@ void Pilot::Act(const GameView& view, double now, std::vector<InputEvent>& out)
         return;
     }
     switch (goal.task) {
-    case Task::Convert: what = "convert " + goal.resource + " into gold"; break;
+    case Task::Convert:
+        what = goal.id == HalfOffer ? "convert half the " + goal.resource + " into gold for an upgrade" : "convert " + goal.resource + " into gold";
+        break;
     case Task::Fight: what = "fight enemy " + std::to_string(goal.id); break;
     case Task::Retreat: what = "fall back to tower " + std::to_string(goal.id); break;
     case Task::Portal: what = "walk into the portal"; break;
     default: break;
     }
     const float away = Distance(view.player, goal.target);
-    if (away > Arrived) {
+    if (goal.task == Task::Build && Sending(now)) {
+        // On the pad already: stand still while the pieces fly.
+        if (walkingTo) out.push_back(Stick(now, glm::vec2(0.0f)));
+        walkingTo.reset();
+        return;
+    }
+    // A site's pad is walked onto all the way: stopping short may leave the pilot just off it.
+    if (away > (goal.task == Task::Build ? 0.3f : Arrived)) {
+        // A wall between here and there: the pilot moves along it but comes no closer.
+        if (closestAt < 0.0 || away < closest - 1.0f) {
+            closest = away;
+            closestAt = now;
+        } else if (goal.task != Task::Fight && away > 3.0f && now - closestAt > NoCloser) {
+            GiveUp(view, now);
+            return;
+        }
         // Walked into something: step aside for a moment, to alternating sides, then go on.
         if (now < sidestepUntil) return;
         if (now - checkpointAt > 1.5) {
@@ -360,7 +486,7 @@ void Pilot::Act(const GameView& view, double now, std::vector<InputEvent>& out)
             checkpoint = view.player;
             checkpointAt = now;
         }
-        WalkTo(goal.target, now, out);
+        WalkTo(goal.task == Task::Portal ? goal.target : AroundThePortal(view, goal.target), now, out);
         return;
     }
     if (walkingTo) {
@@ -369,12 +495,11 @@ void Pilot::Act(const GameView& view, double now, std::vector<InputEvent>& out)
     }
     if (now - lastPress < 1.0) return;
     if (goal.task == Task::Convert) {
-        out.push_back(Press(now, goal.resource == "wood" ? "convertWoodToGold" : "convertStonesToGold", 2));
+        out.push_back(Press(now, goal.resource == "wood" ? "convertWoodToGold" : "convertStonesToGold", goal.id == HalfOffer ? HalfOffer : WholeOffer));
         lastPress = now;
         ++pressesThisVisit;
     } else if (goal.task == Task::Upgrade) {
-        static const char* const buttons[] = {"upgradeSword", "upgradeAxe", "upgradePick", "upgradeArmor"};
-        out.push_back(Press(now, buttons[pressesThisVisit % 4], 1));
+        out.push_back(Press(now, UpgradeButton(goal.resource), 1));
         lastPress = now;
         ++pressesThisVisit;
     }
@@ -391,8 +516,8 @@ void Pilot::WalkTo(glm::vec2 target, double now, std::vector<InputEvent>& out)
 void Pilot::GiveUp(const GameView& view, double now)
 {
     // Walled off (a closed zone, a fence): whatever stands near the target is likely behind the
-    // same wall, so nodes around it are left alone for a while too.
-    constexpr double Wait = 120.0;
+    // same wall, so nodes around it are left alone for a long while too (until a zone opens).
+    constexpr double Wait = 300.0;
     constexpr float Around = 8.0f;
     if (goal.task == Task::Gather)
         for (const auto& node : view.nodes)
@@ -403,6 +528,11 @@ void Pilot::GiveUp(const GameView& view, double now)
     goal = {};
     walkingTo.reset();
     what = "stuck; trying something else";
+}
+
+bool Pilot::Sending(double now) const
+{
+    return goal.task == Task::Build && goal.lastProgress > goal.since && now - goal.lastProgress < SiteStopsTaking;
 }
 
 bool Pilot::Blocked(const std::string& key, double now) const

@@ -384,7 +384,7 @@ void LevelLoadingSystem::InstallStateDump()
     zonesDump = Platform::StateDumpSection(services().Get<Platform::StateDump>(), "objects/zones", [self]() -> nlohmann::ordered_json {
         auto* system = dynamic_cast<LevelLoadingSystem*>(Platform::ObjectTable::Resolve(self));
         if (!system || !system->currentLevel) return nlohmann::ordered_json::array();
-        return ZoneObjectsJson(system->scene(), *system->currentLevel);
+        return ZoneObjectsJson(system->scene(), *system->currentLevel, system->dumpedZones);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/GameSystem.h"
+#include "level/LevelStateDump.h"
 #include "platform/core/Ref.h"
 #include "platform/run/StateDumpSection.h"
 
@@ -51,6 +52,7 @@ private:
 
     Platform::StateDumpSection objectsDump; // --dump-state "objects": the resource nodes, then the building sites
     Platform::StateDumpSection zonesDump;   // "objects/zones": the exchanges, the forge and the locked zones
+    ZoneObjects dumpedZones;
 };
 
 } // namespace Ostrel

@@ -12,6 +12,7 @@
 #include "world/LockZoneComponent.h"
 #include "world/UpgradeZoneComponent.h"
 
+#include <algorithm>
 #include <set>
 
 namespace Ostrel {
@@ -89,7 +90,8 @@ nlohmann::ordered_json ResourceNodesJson(const Platform::Scene& scene, const Lev
 nlohmann::ordered_json BuildingSitesJson(const LevelComponent& level, const Level* record)
 {
     nlohmann::ordered_json sites = nlohmann::ordered_json::array();
-    auto site = [](const char* kind, const Platform::Component& c, int id, bool builded, bool available, float health) {
+    auto site = [](const char* kind, const Platform::Component& c, const Platform::Transform* pad, int id, bool builded,
+                   bool available, float health) {
         const glm::vec3 p = c.transform().position();
         nlohmann::ordered_json entry;
         entry["kind"] = kind;
@@ -98,6 +100,11 @@ nlohmann::ordered_json BuildingSitesJson(const LevelComponent& level, const Leve
         entry["available"] = available;
         entry["health"] = health;
         entry["position"] = {p.x, p.y, p.z};
+        // The outlined pad in front of the site, where the player stands to send it pieces.
+        if (pad) {
+            const glm::vec3 at = pad->position();
+            entry["pad"] = {at.x, at.y, at.z};
+        }
         entry["name"] = c.sceneObject().name();
         return entry;
     };
@@ -108,12 +115,9 @@ nlohmann::ordered_json BuildingSitesJson(const LevelComponent& level, const Leve
         if (record)
             if (auto it = record->fencesDictionary.find(static_cast<int>(k)); it != record->fencesDictionary.end())
                 available = it->second.available;
-        nlohmann::ordered_json entry = site("fence", *fence, fence->id, fence->builded, available, fence->currentHealth);
-        // Its pieces are paid standing on the build zone in front of it, not at the fence itself.
-        if (const Platform::Transform* zone = fence->fenceBuildZone.Get()) {
-            const glm::vec3 z = zone->position();
-            entry["buildZone"] = {z.x, z.y, z.z};
-        }
+        nlohmann::ordered_json entry = site("fence", *fence, fence->zoneOutline.Get(), fence->id, fence->builded, available, fence->currentHealth);
+        // What the site's label still asks for.
+        entry["needs"] = {{"wood", fence->builded ? 0 : std::max(0, fence->cost - fence->sendedResources)}};
         sites.push_back(std::move(entry));
     }
     for (std::size_t k = 0; k < level.levelTowers.size(); ++k) {
@@ -123,16 +127,32 @@ nlohmann::ordered_json BuildingSitesJson(const LevelComponent& level, const Leve
         if (record)
             if (auto it = record->towersDictionary.find(static_cast<int>(k)); it != record->towersDictionary.end())
                 available = it->second.available;
-        sites.push_back(site("tower", *tower, tower->id, tower->builded, available, tower->currentHealth));
+        nlohmann::ordered_json entry = site("tower", *tower, tower->zoneOutline.Get(), tower->id, tower->builded, available, tower->currentHealth);
+        nlohmann::ordered_json needs = nlohmann::ordered_json::object();
+        const auto& names = Platform::EnumNames<EResources>::names;
+        for (std::size_t i = 0; i < tower->resTypes.size() && i < tower->costs.size(); ++i) {
+            const auto type = static_cast<std::size_t>(tower->resTypes[i]);
+            const int sent = tower->sendedResources && i < tower->sendedResources->size() ? (*tower->sendedResources)[i] : 0;
+            if (type < names.size()) needs[std::string(names[type])] = tower->builded ? 0 : std::max(0, tower->costs[i] - sent);
+        }
+        entry["needs"] = std::move(needs);
+        sites.push_back(std::move(entry));
     }
     return sites;
 }
 
-nlohmann::ordered_json ZoneObjectsJson(const Platform::Scene& scene, const LevelComponent& level)
+nlohmann::ordered_json ZoneObjectsJson(const Platform::Scene& scene, const LevelComponent& level, ZoneObjects& found)
 {
+    if (!found.searched) {
+        for (ConvertZoneComponent* zone : scene.FindObjectsOfType<ConvertZoneComponent>(true)) found.exchanges.emplace_back(zone);
+        for (UpgradeZoneComponent* zone : scene.FindObjectsOfType<UpgradeZoneComponent>(true)) found.forges.emplace_back(zone);
+        found.searched = true;
+    }
     nlohmann::ordered_json objects = nlohmann::ordered_json::array();
     int exchange = 0;
-    for (const ConvertZoneComponent* zone : scene.FindObjectsOfType<ConvertZoneComponent>(true)) {
+    for (const auto& ref : found.exchanges) {
+        const ConvertZoneComponent* zone = ref.Get();
+        if (!zone) continue;
         const auto& names = Platform::EnumNames<EResources>::names;
         const auto type = static_cast<std::size_t>(zone->convertResource);
         objects.push_back({{"kind", "convertZone"},
@@ -142,7 +162,9 @@ nlohmann::ordered_json ZoneObjectsJson(const Platform::Scene& scene, const Level
                            {"name", zone->sceneObject().name()}});
     }
     int forge = 0;
-    for (const UpgradeZoneComponent* zone : scene.FindObjectsOfType<UpgradeZoneComponent>(true)) {
+    for (const auto& ref : found.forges) {
+        const UpgradeZoneComponent* zone = ref.Get();
+        if (!zone) continue;
         objects.push_back({{"kind", "upgradeZone"},
                            {"id", forge++},
                            {"position", ZoneCentre(*zone)},

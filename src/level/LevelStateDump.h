@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/core/Ref.h"
+
 #include <nlohmann/json.hpp>
+
+#include <vector>
 
 namespace Ostrel::Platform {
 class Scene;
@@ -8,7 +12,9 @@ class Scene;
 
 namespace Ostrel {
 
+class ConvertZoneComponent;
 class LevelComponent;
+class UpgradeZoneComponent;
 struct Level;
 
 // The resource nodes as --dump-state lists them under "objects": the level's nodes in the order of
@@ -20,14 +26,21 @@ nlohmann::ordered_json ResourceNodesJson(const Platform::Scene& scene, const Lev
 
 // The level's building sites after its nodes: every fence, then every tower, in the order of the
 // level's arrays: {"kind": "fence"/"tower", "id", "builded", "available" (from the saved record,
-// false without one), "health", "position", "name"}; a fence adds "buildZone", the position of the
-// zone the player stands on to pay it.
+// false without one), "health", "position", "pad" (the centre of the outlined pad the player stands
+// on to build it), "needs" (what its label still asks, per resource), "name"}.
 nlohmann::ordered_json BuildingSitesJson(const LevelComponent& level, const Level* record);
 
 // The exchanges ({"kind": "convertZone", "id", "resource": "wood"/"stone", "position"}), the forge
 // ({"kind": "upgradeZone", "id", "position"}) and the locked zones ({"kind": "zone", "id",
 // "unlocked", "position"}), each with its "name". An exchange's or the forge's position is the
 // centre of its trigger volume, where the character has to stand; ids count in scene order.
-nlohmann::ordered_json ZoneObjectsJson(const Platform::Scene& scene, const LevelComponent& level);
+// `found` keeps the exchanges and the forge once looked up: they stand for the level's whole life,
+// and a dump asked for several times a second (the autopilot) should not search the scene for them.
+struct ZoneObjects {
+    bool searched = false;
+    std::vector<Platform::Ref<ConvertZoneComponent>> exchanges;
+    std::vector<Platform::Ref<UpgradeZoneComponent>> forges;
+};
+nlohmann::ordered_json ZoneObjectsJson(const Platform::Scene& scene, const LevelComponent& level, ZoneObjects& found);
 
 } // namespace Ostrel

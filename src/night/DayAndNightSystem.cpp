@@ -55,7 +55,6 @@ void DayAndNightSystem::OnInit()
     if (dayTimeAnimator) dayTimeAnimator->SetEnabled(false);
     timeProgress = player->timesOfDay;
     day = timeProgress < 0.5f;
-    if (Platform::ParticleSystem* stars = game->starsParticleSystem.Get()) stars->Play();
     InstallStateDump();
 
     onChangeDaySignal = SignalRegistry::Get<TimeOfDaySignal>();
@@ -149,8 +148,16 @@ void DayAndNightSystem::ApplyWorldLook(float t)
     Platform::Light* sun = game->sunLight.Get();
     Platform::Light* moon = game->moonLight.Get();
     settings.sun = sky > 0.1f ? sun : moon;
-    if (Platform::ParticleSystem* stars = game->starsParticleSystem.Get())
-        stars->startColor = Platform::Color(1.0f, 1.0f, 1.0f, std::clamp(1.0f - sky, 0.0f, 1.0f));
+    // Stars come out as the day sky fades; by day none is born, so the effect costs nothing.
+    if (Platform::ParticleSystem* stars = game->starsParticleSystem.Get()) {
+        const float shine = std::clamp(1.0f - sky, 0.0f, 1.0f);
+        stars->startColor.a = shine;
+        if (shine > 0.0f) {
+            stars->Play();
+        } else {
+            stars->Stop();
+        }
+    }
     settings.RefreshEnvironment();
     if (sun) {
         sun->transform().SetLocalEulerAngles(glm::vec3(t * 360.0f, 180.0f, 0.0f));

@@ -107,6 +107,11 @@ nlohmann::ordered_json PlayerUpgradeSystem::DumpJson() const
         for (const auto& model : Models(kind))
             if (model && model->sceneObject().activeSelf()) shown.push_back(model->sceneObject().name());
         nlohmann::ordered_json entry = {{"level", LevelOf(kind)}, {"models", std::move(shown)}};
+        // What the forge's price label shows for the next level; null once it shows "MAX".
+        const std::size_t length = TableLength(kind);
+        entry["price"] = LevelOf(kind) < UpgradeLevels::LastLevel(length)
+                             ? nlohmann::ordered_json(Cost(kind, static_cast<std::size_t>(LevelOf(kind) + 1)))
+                             : nlohmann::ordered_json(nullptr);
         if (kind == Kind::armor) {
             entry["health"] = player->armor->health;
         } else {

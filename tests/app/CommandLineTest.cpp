@@ -55,6 +55,10 @@ const BadLine badLines[] = {
     {"saveLoadTwoFiles", {"save", "load", "a.json", "b.json"}, "takes only --save-dir, not 'b.json'"},
     {"soundInAWindow", {"--sound"}, "--sound is for --headless runs"},
     {"soundAndMute", {"--headless", "--sound", "--mute"}, "cannot be used together"},
+    {"autopilotDaysZero", {"--headless", "--autopilot-days", "0"}, "--autopilot-days needs a whole number"},
+    {"autopilotDaysWithInput", {"--autopilot-days", "3", "--input", "a.json"}, "cannot be used with --input"},
+    {"screenshotsEveryWithoutFolder", {"--screenshot-every", "5"}, "needs a folder"},
+    {"screenshotsEveryHeadless", {"--headless", "--screenshot-every", "5", "shots"}, "cannot be used with --headless"},
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, BadCommandLines, ::testing::ValuesIn(badLines),

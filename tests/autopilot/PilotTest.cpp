@@ -31,9 +31,24 @@ Json Node(int id, const char* type, double x, double z)
     return {{"kind", "resource"}, {"id", id}, {"type", type}, {"position", {x, 0.0, z}}, {"active", true}, {"enemy", false}};
 }
 
-Json Site(const char* kind, int id, double x, double z, bool built = false)
+Json Site(const char* kind, int id, double x, double z, bool built = false, Json extra = Json::object())
 {
-    return {{"kind", kind}, {"id", id}, {"builded", built}, {"available", true}, {"health", 100.0}, {"position", {x, 0.0, z}}};
+    Json site = {{"kind", kind}, {"id", id}, {"builded", built}, {"available", true}, {"health", 100.0}, {"position", {x, 0.0, z}}};
+    site.merge_patch(extra);
+    return site;
+}
+
+Json Exchange(const char* resource, double x, double z)
+{
+    return {{"kind", "convertZone"}, {"id", 0}, {"resource", resource}, {"position", {x, 0.0, z}}};
+}
+
+Json Forge(double x, double z) { return {{"kind", "upgradeZone"}, {"id", 0}, {"position", {x, 0.0, z}}}; }
+
+// The forge's prices as the "upgrades" part shows them.
+Json Prices(double armor, double sword, double axe, double pick)
+{
+    return {{"armor", {{"price", armor}}}, {"sword", {{"price", sword}}}, {"axe", {{"price", axe}}}, {"pick", {{"price", pick}}}};
 }
 
 struct Decision {
@@ -57,14 +72,6 @@ const Decision decisions[] = {
     {"WoodInHandGoesToTheOpenFence",
      Dump({Node(0, "wood", 3, 0), Site("fence", 0, 0, 12)}, {{"record", {{"woods", {{"count", 20}}}}}}),
      [](const auto& events, const Pilot&) { ExpectWalkNear(events, {0.0f, 12.0f}, 0.1f); }},
-    {"AFenceIsPaidFromItsBuildZone",
-     Dump({Node(0, "wood", 3, 0), [] {
-               Json fence = Site("fence", 0, 0, 12);
-               fence["buildZone"] = {0.0, 0.0, 9.3};
-               return fence;
-           }()},
-          {{"record", {{"woods", {{"count", 20}}}}}}),
-     [](const auto& events, const Pilot&) { ExpectWalkNear(events, {0.0f, 9.3f}, 0.1f); }},
     {"NoWoodForTheFenceGathersWoodFirst",
      Dump({Node(0, "stone", 2, 0), Node(0, "wood", 6, 0), Site("fence", 0, 0, 12)}),
      [](const auto& events, const Pilot&) { ExpectWalkNear(events, {6.0f, 0.0f}, 1.5f); }},
@@ -89,6 +96,29 @@ const Decision decisions[] = {
      Dump({Site("fence", 0, 0, 12), {{"kind", "zone"}, {"id", 0}, {"unlocked", true}, {"position", {20.0, 0.0, 0.0}}},
            {{"kind", "portal"}, {"position", {0.0, 0.0, -20.0}}}}),
      [](const auto& events, const Pilot&) { ExpectWalkNear(events, {0.0f, -20.0f}, 0.1f); }},
+    {"AFenceIsBuiltFromItsPad",
+     Dump({Node(0, "wood", 3, 0), Site("fence", 0, 0, 12, false, {{"pad", {0.0, 0.0, 9.3}}, {"needs", {{"wood", 8}}}})},
+          {{"record", {{"woods", {{"count", 8}}}}}}),
+     // On the pad's side, just inside its near edge.
+     [](const auto& events, const Pilot&) { ExpectWalkNear(events, {0.0f, 10.4f}, 0.1f); }},
+    {"ATowerShortOnlyOfGoldTakesWhatItHoldsThereFirst",
+     Dump({Node(0, "stone", 3, 0), Site("tower", 0, 0, 12, false, {{"pad", {0.0, 0.0, 12.0}}, {"needs", {{"stone", 30}, {"gold", 20}}}}),
+           Exchange("stone", -8, 0)},
+          {{"record", {{"stones", {{"count", 20}}}}}}),
+     [](const auto& events, const Pilot&) { ExpectWalkNear(events, {0.0f, 12.0f}, 0.1f); }},
+    {"StoneTheTowerNoLongerNeedsIsSoldForItsGold",
+     Dump({Node(0, "stone", 3, 0), Site("tower", 0, 0, 12, false, {{"needs", {{"stone", 0}, {"gold", 20}}}}), Exchange("stone", -8, 0),
+           Exchange("wood", 8, 0)},
+          {{"record", {{"stones", {{"count", 20}}}}}}),
+     [](const auto& events, const Pilot&) { ExpectWalkNear(events, {-8.0f, 0.0f}, 0.1f); }},
+    {"AFirstAxeComesBeforeTheTowersGold",
+     Dump({Node(0, "wood", 3, 0), Site("tower", 0, 0, 12, false, {{"needs", {{"gold", 20}}}}), Forge(5, -5)},
+          {{"record", {{"gold", {{"count", 12}}}}}, {"upgrades", Prices(10, 10, 10, 10)}}),
+     [](const auto& events, const Pilot&) { ExpectWalkNear(events, {5.0f, -5.0f}, 0.1f); }},
+    {"LaterUpgradesWaitForGoldTheTowerLeaves",
+     Dump({Node(0, "wood", 3, 0), Site("tower", 0, 0, 12, false, {{"needs", {{"wood", 5}, {"gold", 5}}}}), Forge(-5, -5)},
+          {{"record", {{"gold", {{"count", 12}}}, {"axe", {{"level", 0}}}, {"pick", {{"level", 0}}}}}, {"upgrades", Prices(10, 10, 30, 30)}}),
+     [](const auto& events, const Pilot&) { ExpectWalkNear(events, {3.0f, 0.0f}, 1.5f); }},
     {"TheFinishScreenEndsThePlay", Dump(Json::array(), {{"state", "Finish"}}),
      [](const auto& events, const Pilot& pilot) {
          EXPECT_TRUE(pilot.finished());
@@ -122,6 +152,18 @@ TEST(Pilot, PressesTheOfferOnceASecondAtTheExchange)
     ASSERT_EQ(presses.size(), 2u);
     EXPECT_EQ(presses[0].name, "convertWoodToGold");
     EXPECT_GE(presses[1].at - presses[0].at, 1.0);
+}
+
+// At the forge the pilot presses the upgrade it came for: the cheapest, the axe before the sword.
+TEST(Pilot, AtTheForgePressesTheUpgradeItCameFor)
+{
+    Pilot pilot;
+    const Json dump = Dump({Forge(0, 0)}, {{"record", {{"gold", {{"count", 12}}}}}, {"upgrades", Prices(10, 10, 10, 20)}});
+    std::vector<InputEvent> presses;
+    for (const InputEvent& event : pilot.Decide(GameView::From(dump), 1.0))
+        if (event.kind == InputEvent::Kind::WorldButton) presses.push_back(event);
+    ASSERT_EQ(presses.size(), 1u);
+    EXPECT_EQ(presses[0].name, "upgradeAxe");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "night/DayAndNightSystem.h"
 #include "night/NightGame.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Text.h"
 
@@ -53,6 +55,56 @@ TEST_P(ClockRestart, CountsTheDaySetsTheTimerAndTheIcon)
 }
 
 INSTANTIATE_TEST_SUITE_P(RealLevel, ClockRestart, ::testing::ValuesIn(RestartCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The camera looks down on the island and never sees the sky: the stars must be born where it
+// looks, and only while the sky is dark.
+struct StarsCase {
+    const char* name;
+    float timesOfDay;
+    bool shining;
+    float dimmest; // the brightness of stars born now lies within these
+    float brightest;
+};
+
+const StarsCase StarsCases[] = {
+    {"NoneByDay", 0.25f, false, 0.0f, 0.0f},
+    {"FaintAtDusk", 0.52f, true, 0.05f, 0.95f},
+    {"FullAtMidnight", 0.75f, true, 0.99f, 1.0f},
+    {"FadingAtDawn", 0.97f, true, 0.05f, 0.95f},
+};
+
+class Stars : public ::testing::TestWithParam<StarsCase> {};
+
+TEST_P(Stars, ShineInTheCamerasViewWhileTheSkyIsDark)
+{
+    const StarsCase& c = GetParam();
+    NightGame game;
+    game.PrepareRecord([&](PlayerData& player) {
+        FinishedTutorial(player, c.timesOfDay, 3);
+        player.timeSpeed = 1.0f;
+    });
+    game.Start();
+    game.Seconds(2.0f);
+    const Platform::ParticleSystem& stars = *Bootstrap::GameDataRecord().starsParticleSystem.Get();
+    EXPECT_EQ(stars.isEmitting(), c.shining);
+    EXPECT_GE(stars.startColor.a, c.dimmest);
+    EXPECT_LE(stars.startColor.a, c.brightest);
+    if (!c.shining) {
+        EXPECT_EQ(stars.particleCount(), 0u);
+        return;
+    }
+    const Platform::Camera& camera = *Platform::Camera::Main(game.scene());
+    std::size_t seen = 0;
+    for (const auto& star : stars.particles()) {
+        const glm::vec3 at = camera.WorldToScreenPoint(star.position);
+        seen += at.z > camera.nearClip && at.x >= 0.0f && at.x <= static_cast<float>(camera.pixelWidth()) &&
+                at.y >= 0.0f && at.y <= static_cast<float>(camera.pixelHeight());
+    }
+    EXPECT_GT(seen, stars.particleCount() / 3) << seen << " of " << stars.particleCount() << " stars in view";
+}
+
+INSTANTIATE_TEST_SUITE_P(RealLevel, Stars, ::testing::ValuesIn(StarsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Clock, TheWrapFrameDawnsAtZeroAndSavesTheNewDayWithItsProgress)

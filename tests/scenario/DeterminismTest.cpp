@@ -63,5 +63,19 @@ TEST_F(Determinism, TheSameSeedAndInputGiveTheSameState)
     EXPECT_EQ(first.dump(1), second.dump(1));
 }
 
+// The autopilot reads the state a few times a second and answers with input: with the same seed it
+// must play the same game, or its whole-run check and its replays would prove nothing.
+TEST_F(Determinism, TheAutopilotPlaysTheSameGameForASeed)
+{
+    const std::vector<std::string> play{"--autopilot", "--seconds", "40"};
+    const nlohmann::json first = Run("pilot-first", play);
+    const nlohmann::json second = Run("pilot-second", play);
+    ASSERT_FALSE(first.is_null());
+    int built = 0;
+    for (const auto& object : first["objects"]) built += object.value("builded", false) ? 1 : 0;
+    EXPECT_GE(built, 1) << "the pilot should have built its first tower by now, or it proves little";
+    EXPECT_EQ(first.dump(1), second.dump(1));
+}
+
 } // namespace
 } // namespace Ostrel::Testing

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ void CollectBoulders(const nlohmann::json& objects, std::vector<Boulder>& out)
 struct RimCase {
     const char* name;
     glm::vec2 towards; // x, z far past the shore
+    std::optional<glm::vec2> via; // a point walked to first, for the first 5 s
 };
 
 class RimScenario : public ::testing::TestWithParam<RimCase> {};
@@ -59,7 +61,10 @@ TEST_P(RimScenario, WalkingAtTheShoreStopsOnLandOutsideTheBoulders)
 
     Platform::Testing::TempFolder folder;
     const auto input = folder.Path() / "walk.json";
-    WriteJsonFile(input, nlohmann::json::array({{{"at", 0}, {"walkTo", {GetParam().towards.x, GetParam().towards.y}}}}));
+    nlohmann::json walk = nlohmann::json::array();
+    if (const auto& via = GetParam().via) walk.push_back({{"at", 0}, {"walkTo", {via->x, via->y}}});
+    walk.push_back({{"at", GetParam().via ? 5 : 0}, {"walkTo", {GetParam().towards.x, GetParam().towards.y}}});
+    WriteJsonFile(input, walk);
     const auto dump = folder.Path() / "dump.json";
     const ProcessResult run =
         RunOstrelProcess({"--headless", "--seconds", "11", "--input", input.string(), "--save-dir",
@@ -69,7 +74,8 @@ TEST_P(RimScenario, WalkingAtTheShoreStopsOnLandOutsideTheBoulders)
     const auto state = ReadJsonFile(dump);
     const glm::vec2 at{state["player"]["position"][0].get<float>(), state["player"]["position"][2].get<float>()};
 
-    EXPECT_LT(std::max(std::abs(at.x), std::abs(at.y)), 42.0f) << "the character left the island";
+    // The grass ends at 42 m and the beach starts 0.6 m inside it: the walk ends on the grass.
+    EXPECT_LT(std::max(std::abs(at.x), std::abs(at.y)), 41.0f) << "the character got onto the beach";
     for (const Boulder& b : boulders)
         EXPECT_GT(glm::length(at - b.centre), b.halfWidth) << "the character stands inside " << b.name << " at "
                                                            << at.x << ", " << at.y;
@@ -77,8 +83,9 @@ TEST_P(RimScenario, WalkingAtTheShoreStopsOnLandOutsideTheBoulders)
 }
 
 const RimCase RimCases[] = {
-    {"SouthShore", {0.0f, -70.0f}},
-    {"SouthShoreWest", {-9.0f, -70.0f}},
+    {"SouthShore", {0.0f, -70.0f}, std::nullopt},
+    {"SouthShoreWest", {-9.0f, -70.0f}, std::nullopt},
+    {"ThroughAGapBetweenBoulders", {-3.0f, -70.0f}, glm::vec2(-3.0f, -20.0f)}, // the gap near x = -3
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RimScenario, ::testing::ValuesIn(RimCases),

@@ -148,10 +148,18 @@ void Transform::SetRotation(const glm::quat& value)
 
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
 
+// One walk over the subtree for both: an object moved every frame (a walking agent) would
+// otherwise dirty its whole hierarchy twice.
 void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation)
 {
-    SetPosition(position);
-    SetRotation(rotation);
+    if (const Transform* p = parent()) {
+        localPos = glm::vec3(p->worldToLocalMatrix() * glm::vec4(position, 1.0f));
+        localRot = glm::normalize(glm::inverse(p->rotation()) * rotation);
+    } else {
+        localPos = position;
+        localRot = glm::normalize(rotation);
+    }
+    MarkWorldDirty();
 }
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }

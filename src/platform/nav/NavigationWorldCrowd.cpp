@@ -147,21 +147,37 @@ void NavigationWorld::RecreateCrowd(int capacity, float maxRadius)
 
 namespace {
 
-dtCrowdAgentParams ParamsOf(const NavMeshAgent& agent, float radius, float height, void* user)
+// An agent is hemmed in when its nearest neighbours (as many as the crowd keeps) all press within
+// a few radii: a jam at a wall or round the one they all chase. Sampling velocities to avoid
+// them is then wasted work that grows with the jam (every sample is tested against each
+// neighbour and wall), while separation and the crowd's collision pass keep the bodies apart
+// all the same; the flag clears as soon as the jam loosens.
+constexpr float HemmedInRadii = 3.5f;
+constexpr float LooseRadii = 4.0f;
+
+bool HemmedIn(const dtCrowdAgent& agent, float radius, bool wasHemmedIn)
+{
+    if (agent.nneis < DT_CROWDAGENT_MAX_NEIGHBOURS) return false;
+    const float reach = radius * (wasHemmedIn ? LooseRadii : HemmedInRadii);
+    return agent.neis[agent.nneis - 1].dist <= reach * reach; // the crowd keeps squared distances
+}
+
+dtCrowdAgentParams ParamsOf(const NavMeshAgent& agent, float radius, float height, bool hemmedIn, void* user)
 {
     dtCrowdAgentParams p{};
     p.radius = radius;
     p.height = height;
     p.maxAcceleration = std::max(0.0f, agent.acceleration);
     p.maxSpeed = std::max(0.0f, agent.speed);
-    // Neighbours and walls within eight radii (4 m for a common enemy) are enough to steer by at
-    // walking speed, and the crowd's cost grows with what falls in that range.
-    p.collisionQueryRange = radius * 8.0f;
+    // Neighbours and walls within four radii are enough to steer by at walking speed. The
+    // neighbour search's cost grows with the square of the agents in range (it gathers up to 32
+    // and checks each against those found), so a wider range makes a dense crowd dearer per agent.
+    p.collisionQueryRange = radius * 4.0f;
     p.pathOptimizationRange = radius * 30.0f;
     p.separationWeight = 2.0f;
     const int quality = glm::clamp(agent.avoidanceQuality, 0, 4);
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
-    if (quality > 0) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    if (quality > 0 && !hemmedIn) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = static_cast<unsigned char>(std::max(0, quality - 1));
     p.queryFilterType = 0;
     p.userData = user;
@@ -194,7 +210,7 @@ bool NavigationWorld::Seat(AgentRecord& a, const glm::vec3& position, float reac
         if (!s.crowd) return false;
         if (a.index >= 0) return true; // reseated by the new crowd already
     }
-    const dtCrowdAgentParams params = ParamsOf(agent, a.radius, a.height, &a);
+    const dtCrowdAgentParams params = ParamsOf(agent, a.radius, a.height, a.hemmedIn, &a);
     a.index = s.crowd->addAgent(&point.x, &params);
     if (a.index < 0) return false;
     a.arrived = false;
@@ -353,20 +369,29 @@ glm::vec3 NavigationWorld::Velocity(const NavMeshAgent& agent) const
     return ToVec(state->crowd->getAgent(a->index)->vel);
 }
 
+// One pose write per agent and frame, and none for an agent standing where it stood: every write
+// dirties the object's whole hierarchy (a creature's limbs, bars and colliders), and a crowd of
+// them waiting at a wall would otherwise re-sync all of that each frame.
 void NavigationWorld::WriteTransform(AgentRecord& a, float deltaTime)
 {
     const dtCrowdAgent* crowdAgent = state->crowd->getAgent(a.index);
     const NavMeshAgent& agent = *a.agent;
     const glm::vec3 at = ToVec(crowdAgent->npos) + glm::vec3(0.0f, agent.baseOffset, 0.0f);
-    a.transform->SetPosition(at);
+    float yaw = a.yaw;
     const glm::vec2 flat(crowdAgent->vel[0], crowdAgent->vel[2]);
     if (agent.updateRotation && deltaTime > 0.0f && glm::dot(flat, flat) > 0.01f) {
         // A heading of 0 faces +Z and 90 faces +X.
         const float target = glm::degrees(std::atan2(flat.x, flat.y));
-        a.yaw = YawTowards(a.yaw, target, std::max(0.0f, agent.angularSpeed) * deltaTime);
-        a.transform->SetRotation(EulerToQuat({0.0f, a.yaw, 0.0f}));
+        yaw = YawTowards(a.yaw, target, std::max(0.0f, agent.angularSpeed) * deltaTime);
     }
-    a.syncedVersion = a.transform->worldVersion();
+    Transform& t = *a.transform;
+    if (yaw != a.yaw) {
+        a.yaw = yaw;
+        t.SetPositionAndRotation(at, EulerToQuat({0.0f, yaw, 0.0f}));
+    } else if (t.position() != at) {
+        t.SetPosition(at);
+    }
+    a.syncedVersion = t.worldVersion();
 }
 
 void NavigationWorld::UpdateAgents(float deltaTime)
@@ -409,7 +434,7 @@ void NavigationWorld::UpdateAgents(float deltaTime)
                     RecreateCrowd(s.crowdCapacity, a.radius);
                     if (!s.crowd) return;
                 } else {
-                    const dtCrowdAgentParams params = ParamsOf(agent, a.radius, a.height, &a);
+                    const dtCrowdAgentParams params = ParamsOf(agent, a.radius, a.height, a.hemmedIn, &a);
                     s.crowd->updateAgentParameters(a.index, &params);
                 }
             } else if (!a.warnedFields) {
@@ -432,6 +457,11 @@ void NavigationWorld::UpdateAgents(float deltaTime)
             if (!Seat(a, at, 8.0f)) continue;
             if (a.hasDestination && !a.stopped) RequestTarget(a);
             crowdAgent = s.crowd->getAgent(a.index);
+        }
+        if (const bool hemmedIn = HemmedIn(*crowdAgent, a.radius, a.hemmedIn); hemmedIn != a.hemmedIn) {
+            a.hemmedIn = hemmedIn;
+            const dtCrowdAgentParams params = ParamsOf(*a.agent, a.radius, a.height, a.hemmedIn, &a);
+            s.crowd->updateAgentParameters(a.index, &params);
         }
         WriteTransform(a, deltaTime);
         const float stopping = ArrivalDistance(a.agent->stoppingDistance, a.radius, a.targetOnEdge);

@@ -25,10 +25,17 @@ const Screen& ScreenFor(const Camera& camera)
 
 Camera* Camera::Main(const Scene& scene)
 {
-    auto cameras = AllCameras(scene);
-    for (Camera* camera : cameras)
-        if (camera->sceneObject().CompareTag(MainCameraTag)) return camera;
-    return cameras.empty() ? nullptr : cameras.front();
+    // Asked by many components every frame: the first in draw order without sorting a copy.
+    auto* world = scene.FindModule<RenderWorld>();
+    if (!world) return nullptr;
+    auto before = [](const Camera* a, const Camera* b) { return a->depth != b->depth ? a->depth < b->depth : a->serial < b->serial; };
+    Camera* tagged = nullptr;
+    Camera* first = nullptr;
+    for (Camera* camera : world->cameras()) {
+        if (!first || before(camera, first)) first = camera;
+        if (camera->sceneObject().CompareTag(MainCameraTag) && (!tagged || before(camera, tagged))) tagged = camera;
+    }
+    return tagged ? tagged : first;
 }
 
 std::vector<Camera*> Camera::AllCameras(const Scene& scene)

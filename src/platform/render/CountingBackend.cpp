@@ -16,7 +16,10 @@ void CountingBackend::Submit(const RenderFrame& frame)
             stats.triangles += batch.instanceCount * (batch.mesh->indices().size() / 3);
         }
     };
-    if (frame.shadow.enabled) count(frame.shadow.casters);
+    if (frame.shadow.enabled) {
+        count(frame.shadow.casters);
+        count(frame.shadow.movingCasters);
+    }
     for (const auto& view : frame.views) {
         if (view.clearFlags == CameraClearFlags::Skybox) ++stats.drawCalls;
         count(view.opaque);

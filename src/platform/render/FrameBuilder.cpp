@@ -25,6 +25,16 @@ namespace Ostrel::Platform {
 
 namespace {
 
+constexpr std::uint64_t FnvBasis = 1469598103934665603ull;
+
+// FNV-1a over the bytes of a value.
+std::uint64_t Mix(std::uint64_t hash, const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
 glm::vec3 Rgb(const Color& c, float k = 1.0f)
 {
     return glm::vec3(c.r, c.g, c.b) * k;
@@ -95,6 +105,7 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
     }
 
     Gather(scene);
+    ShadeCandidates(frame.pointLights);
 
     // Shadow casters, fitted to the main camera.
     // A bare scene (renderer tests) draws with its own shadow settings.
@@ -110,20 +121,49 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
         fit.aspect = main->aspect();
         fit.nearClip = main->nearClip;
         fit.shadowDistance = std::min(settings.shadowDistance, main->farClip);
-        fit.lightDirection = frame.sunDirection;
+        // A sun that turns with the clock moves the map only every quarter of a degree, so the
+        // still casters' layer is kept between steps; a shadow's tip moves a few centimetres then.
+        const glm::vec3 sunNow = glm::normalize(frame.sunDirection);
+        if (glm::dot(sunNow, shadowLightDirection) < std::cos(glm::radians(0.25f))) shadowLightDirection = sunNow;
+        fit.lightDirection = shadowLightDirection;
         fit.resolution = frame.shadow.resolution;
+        // The map moves in steps of a couple of metres, so while the camera drifts within one the
+        // still casters' layer can be kept.
+        fit.snapStep = 2.0f;
         ShadowFit::Result fitted = fit.Compute();
         frame.shadow.enabled = true;
         frame.shadow.lightViewProjection = fitted.lightViewProjection;
         frame.shadow.texelWorldSize = 2.0f * fitted.radius / static_cast<float>(std::max(frame.shadow.resolution, 1));
         Frustum lightFrustum = Frustum::FromMatrix(fitted.lightViewProjection);
         keys.clear();
+        movingKeys.clear();
+        nextCasterPlaces.clear();
+        // The digest of the still layer: its projection and each still caster with its place.
+        std::uint64_t digest = Mix(FnvBasis, &fitted.lightViewProjection, sizeof(glm::mat4));
+        digest = Mix(digest, &frame.shadow.resolution, sizeof(int));
         for (std::uint32_t i = 0; i < candidates.size(); ++i) {
             const Candidate& c = candidates[i];
-            if (c.castShadows && !c.transparent && lightFrustum.IntersectsSphere(c.center, c.radius))
-                keys.push_back(OpaqueKey(c.mesh->id(), 0.0f, i));
+            if (!c.castShadows || c.transparent || !lightFrustum.IntersectsSphere(c.center, c.radius)) continue;
+            nextCasterPlaces.emplace(c.owner, c.model);
+            auto before = casterPlaces.find(c.owner);
+            // A caster seen for the first time joins the still layer (which its arrival redraws).
+            bool still = before == casterPlaces.end() || before->second == c.model;
+            (still ? keys : movingKeys).push_back(OpaqueKey(0, false, c.mesh->id(), 0.0f, i));
+            if (still) {
+                digest = Mix(digest, &c.owner, sizeof(c.owner));
+                digest = Mix(digest, &c.mesh, sizeof(c.mesh));
+                digest = Mix(digest, &c.model, sizeof(glm::mat4));
+            }
         }
+        casterPlaces.swap(nextCasterPlaces);
+        frame.shadow.stillChanged = digest != stillDigest;
+        stillDigest = digest;
         EmitOpaque(frame, frame.shadow.casters);
+        keys.swap(movingKeys);
+        EmitOpaque(frame, frame.shadow.movingCasters);
+    } else {
+        casterPlaces.clear();
+        stillDigest = 0;
     }
 
     frame.views.resize(cameras.size());
@@ -149,7 +189,13 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
             const Candidate& c = candidates[i];
             if (!camera.SeesLayer(c.layer) || !frustum.IntersectsSphere(c.center, c.radius)) continue;
             if (c.transparent) depthOrder.emplace_back(glm::dot(c.center - view.eye, forward), i);
-            else (c.dithered ? ditherKeys : keys).push_back(OpaqueKey(c.mesh->id(), glm::dot(c.center - view.eye, forward) / farPlane, i));
+            else {
+                // Ordered by the far side of the bounds: a broad ground comes after the smaller
+                // tints and things that lie on it and cover it, so fewer of its pixels are shaded.
+                float farSide = (glm::dot(c.center - view.eye, forward) + c.radius) / farPlane;
+                (c.dithered ? ditherKeys : keys)
+                    .push_back(OpaqueKey(c.shading, c.radius > BroadRadius, c.mesh->id(), farSide, i));
+            }
         }
         EmitOpaque(frame, view.opaque);
         keys.swap(ditherKeys);
@@ -192,6 +238,7 @@ void FrameBuilder::Gather(Scene& scene)
         c.layer = object.layer();
         c.transparent = m.transparent();
         c.castShadows = renderer->castShadows;
+        c.owner = renderer;
         candidates.push_back(c);
     }
     for (ParticleSystem* system : world.particleSystems()) {
@@ -216,32 +263,60 @@ void FrameBuilder::Gather(Scene& scene)
             c.transparent = color.a < 0.999f;
             c.dithered = false;
             c.castShadows = false;
+            c.owner = nullptr;
             candidates.push_back(c);
         }
     }
 }
 
-void FrameBuilder::Append(RenderFrame& frame, const Candidate& c, std::vector<DrawBatch>& batches)
+void FrameBuilder::ShadeCandidates(const std::vector<PointLightData>& lights)
+{
+    for (Candidate& c : candidates) {
+        auto flags = static_cast<unsigned>(c.emission.w);
+        if (flags & InstanceFlags::Unlit) {
+            c.shading = Shading::Unlit;
+            continue;
+        }
+        // A mesh whose normals are its faces' own looks the same without per-pixel faceting.
+        const bool faceted = (flags & InstanceFlags::Faceted) && !c.mesh->hasFaceNormals();
+        c.shading = static_cast<std::uint8_t>((faceted ? Shading::Faceted : 0u) |
+                                              ((flags & InstanceFlags::NoShadowReceive) ? 0u : Shading::ReceivesShadow));
+        for (const PointLightData& light : lights) {
+            float reach = c.radius + light.range;
+            glm::vec3 d = c.center - light.position;
+            if (glm::dot(d, d) < reach * reach) {
+                c.shading |= Shading::PointLit;
+                break;
+            }
+        }
+    }
+}
+
+void FrameBuilder::Append(RenderFrame& frame, const Candidate& c, std::vector<DrawBatch>& batches, bool split)
 {
     const glm::mat4& m = c.model;
     frame.instances.push_back(InstanceData{glm::vec4(m[0][0], m[1][0], m[2][0], m[3][0]),
                                            glm::vec4(m[0][1], m[1][1], m[2][1], m[3][1]),
                                            glm::vec4(m[0][2], m[1][2], m[2][2], m[3][2]), c.color, c.emission});
     auto index = static_cast<std::uint32_t>(frame.instances.size() - 1);
-    if (!batches.empty() && batches.back().mesh == c.mesh &&
+    if (!split && !batches.empty() && batches.back().mesh == c.mesh && batches.back().shading == c.shading &&
         batches.back().firstInstance + batches.back().instanceCount == index) {
         ++batches.back().instanceCount;
     } else {
-        batches.push_back(DrawBatch{c.mesh, index, 1});
+        batches.push_back(DrawBatch{c.mesh, index, 1, c.shading});
     }
 }
 
-// Mesh first (one batch each), then distance, then the candidate: instances of a batch go front
-// to back, so the depth test spares the pixels behind them.
-std::uint64_t FrameBuilder::OpaqueKey(std::uint32_t meshId, float depth01, std::uint32_t index)
+// Shading, broad or not, and mesh first (one batch each), then distance, then the candidate:
+// instances of a batch go front to back, so the depth test spares the pixels behind them. Broad
+// instances get batches of their own, so a ground does not draw early with the small things of its
+// mesh. Mesh ids beyond 15 bits only share a key's bucket; batches still split by mesh.
+std::uint64_t FrameBuilder::OpaqueKey(std::uint8_t shading, bool broad, std::uint32_t meshId, float depth01,
+                                      std::uint32_t index)
 {
     auto depth = static_cast<std::uint64_t>(std::clamp(depth01, 0.0f, 1.0f) * static_cast<float>(DepthSteps - 1));
-    return (static_cast<std::uint64_t>(meshId) << 44) | (depth << 24) | index;
+    return (static_cast<std::uint64_t>(shading & 15u) << 60) | (static_cast<std::uint64_t>(broad ? 1u : 0u) << 59) |
+           (static_cast<std::uint64_t>(meshId & 0x7FFFu) << 44) | (depth << 24) | index;
 }
 
 void FrameBuilder::EmitOpaque(RenderFrame& frame, std::vector<DrawBatch>& batches)
@@ -249,12 +324,14 @@ void FrameBuilder::EmitOpaque(RenderFrame& frame, std::vector<DrawBatch>& batche
     std::sort(keys.begin(), keys.end());
     std::size_t firstBatch = batches.size();
     batchDepth.clear();
+    std::uint64_t group = ~0ull;
     for (std::uint64_t key : keys) {
         std::size_t before = batches.size();
-        Append(frame, candidates[key & IndexMask], batches);
+        Append(frame, candidates[key & IndexMask], batches, (key >> 44) != group);
+        group = key >> 44;
         if (batches.size() != before) batchDepth.push_back((key >> 24) & (DepthSteps - 1));
     }
-    // Batches too go nearest first: the ground, whose middle is far off, comes after what stands on it.
+    // Batches too go nearest first: the ground comes after what stands on it.
     order.resize(batches.size() - firstBatch);
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return batchDepth[a] < batchDepth[b]; });
@@ -267,7 +344,7 @@ void FrameBuilder::EmitTransparent(RenderFrame& frame, std::vector<DrawBatch>& b
     std::sort(depthOrder.begin(), depthOrder.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first > b.first : a.second < b.second;
     });
-    for (const auto& [depth, index] : depthOrder) Append(frame, candidates[index], batches);
+    for (const auto& [depth, index] : depthOrder) Append(frame, candidates[index], batches, false);
 }
 
 } // namespace Ostrel::Platform

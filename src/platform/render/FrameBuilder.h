@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace Ostrel::Platform {
@@ -33,15 +34,21 @@ private:
         bool castShadows;
         bool transparent;
         bool dithered;
+        std::uint8_t shading;
+        const void* owner; // the renderer, null for a particle
     };
 
     void Gather(Scene& scene);
     static constexpr std::uint64_t IndexMask = (1u << 24) - 1;
     static constexpr std::uint64_t DepthSteps = 1u << 20;
-    static std::uint64_t OpaqueKey(std::uint32_t meshId, float depth01, std::uint32_t index);
+    static constexpr float BroadRadius = 8.0f; // metres of bounds radius that make an instance a ground
+    static std::uint64_t OpaqueKey(std::uint8_t shading, bool broad, std::uint32_t meshId, float depth01,
+                                   std::uint32_t index);
+    void ShadeCandidates(const std::vector<PointLightData>& lights);
     void EmitOpaque(RenderFrame& frame, std::vector<DrawBatch>& batches);
     void EmitTransparent(RenderFrame& frame, std::vector<DrawBatch>& batches);
-    static void Append(RenderFrame& frame, const Candidate& c, std::vector<DrawBatch>& batches);
+    // Adds an instance to the last batch, or starts a batch (always when split is set).
+    static void Append(RenderFrame& frame, const Candidate& c, std::vector<DrawBatch>& batches, bool split);
 
     std::vector<Candidate> candidates;
     std::vector<std::uint64_t> keys;
@@ -50,6 +57,12 @@ private:
     std::vector<std::size_t> order;
     std::vector<DrawBatch> sortedBatches;
     std::vector<std::pair<float, std::uint32_t>> depthOrder;
+    // Where each shadow caster stood last frame, and a digest of the still layer then drawn.
+    std::unordered_map<const void*, glm::mat4> casterPlaces;
+    std::unordered_map<const void*, glm::mat4> nextCasterPlaces;
+    std::vector<std::uint64_t> movingKeys;
+    std::uint64_t stillDigest = 0;
+    glm::vec3 shadowLightDirection{0.0f}; // the sun's way as the shadow map last took it
 };
 
 } // namespace Ostrel::Platform

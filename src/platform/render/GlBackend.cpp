@@ -55,6 +55,11 @@ GLuint Link(const char* vertex, const char* fragment, const char* name)
     return program;
 }
 
+std::string WithVersion(const std::string& defines, const char* body)
+{
+    return "#version 330 core\n" + defines + body;
+}
+
 GLint At(GLuint program, const char* name)
 {
     return glGetUniformLocation(program, name);
@@ -81,11 +86,6 @@ constexpr GLsizei InstanceStride = sizeof(InstanceData);
 
 GlBackend::GlBackend()
 {
-    litProgram = Link(GlShaders::LitVertex, GlShaders::LitFragment, "lit");
-    std::string dithered = GlShaders::LitFragment;
-    const std::string version = "#version 330 core\n";
-    dithered.insert(version.size(), "#define DITHER\n");
-    ditherProgram = Link(GlShaders::LitVertex, dithered.c_str(), "lit dithered");
     shadowProgram = Link(GlShaders::ShadowVertex, GlShaders::ShadowFragment, "shadow");
     skyProgram = Link(GlShaders::SkyVertex, GlShaders::SkyFragment, "sky");
     uiProgram = Link(GlShaders::UiVertex, GlShaders::UiFragment, "ui");
@@ -96,6 +96,8 @@ GlBackend::GlBackend()
 
     glGenTextures(1, &shadowTexture);
     glGenFramebuffers(1, &shadowFramebuffer);
+    glGenTextures(1, &movingShadowTexture);
+    glGenFramebuffers(1, &movingShadowFramebuffer);
 
     glGenVertexArrays(1, &uiVao);
     glGenBuffers(1, &uiVertexBuffer);
@@ -134,9 +136,12 @@ GlBackend::~GlBackend()
     glDeleteVertexArrays(1, &uiVao);
     glDeleteFramebuffers(1, &shadowFramebuffer);
     glDeleteTextures(1, &shadowTexture);
+    glDeleteFramebuffers(1, &movingShadowFramebuffer);
+    glDeleteTextures(1, &movingShadowTexture);
     glDeleteBuffers(1, &instanceBuffer);
     glDeleteVertexArrays(1, &emptyVao);
-    for (GLuint program : {litProgram, ditherProgram, shadowProgram, skyProgram, uiProgram}) glDeleteProgram(program);
+    for (auto& [key, program] : litPrograms) glDeleteProgram(program.name);
+    for (GLuint program : {shadowProgram, skyProgram, uiProgram}) glDeleteProgram(program);
 }
 
 GlBackend::GpuMesh& GlBackend::MeshFor(const Mesh& mesh)
@@ -181,24 +186,68 @@ void GlBackend::BindInstances(std::uint32_t firstInstance)
                               reinterpret_cast<void*>(base + i * sizeof(glm::vec4)));
 }
 
+unsigned GlBackend::LitProgram(unsigned key)
+{
+    auto found = litPrograms.find(key);
+    if (found != litPrograms.end()) return found->second.name;
+    const bool unlit = (key & Shading::Unlit) != 0;
+    std::string defines = "#define UNLIT " + std::to_string(unlit ? 1 : 0) + "\n#define FACETED " +
+                          std::to_string(!unlit && (key & Shading::Faceted) ? 1 : 0) + "\n#define SHADOWS " +
+                          std::to_string(!unlit && (key & Shading::ReceivesShadow) ? 1 : 0) + "\n#define DITHER " +
+                          std::to_string((key & DitherKey) ? 1 : 0) + "\n#define POINT_LIGHTS " +
+                          std::to_string(unlit ? 0u : key >> PointCountShift) + "\n";
+    std::string vertex = WithVersion(defines, GlShaders::LitVertex);
+    std::string fragment = WithVersion(defines, GlShaders::LitFragment);
+    GLuint program = Link(vertex.c_str(), fragment.c_str(), ("lit " + std::to_string(key)).c_str());
+    litPrograms.emplace(key, LitVariant{program, 0});
+    return program;
+}
+
+void GlBackend::DrawLit(const RenderFrame& frame, const ViewPass& view, const std::vector<DrawBatch>& batches,
+                        bool dithered)
+{
+    // Lights and shadows a batch cannot use are left out of its program.
+    const auto pointCount = static_cast<unsigned>(frame.pointLights.size());
+    for (const auto& batch : batches) {
+        unsigned key = batch.shading & (Shading::Unlit | Shading::Faceted);
+        if (frame.shadow.enabled) key |= batch.shading & Shading::ReceivesShadow;
+        if (batch.shading & Shading::PointLit) key |= pointCount << PointCountShift;
+        if (dithered) key |= DitherKey;
+        if (key != currentLitKey) {
+            currentLitKey = key;
+            GLuint program = LitProgram(key);
+            LitVariant& variant = litPrograms[key];
+            glUseProgram(program);
+            if (variant.viewStamp != viewStamp) {
+                SetLitUniforms(program, frame, view);
+                variant.viewStamp = viewStamp;
+            }
+        }
+        DrawOne(batch);
+    }
+}
+
 void GlBackend::DrawBatches(const std::vector<DrawBatch>& batches)
 {
-    for (const auto& batch : batches) {
-        GpuMesh& gpu = MeshFor(*batch.mesh);
-        glBindVertexArray(gpu.vao);
-        if (baseInstance) {
-            BindInstances(0);
-            glDrawElementsInstancedBaseInstance(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
-                                                static_cast<GLsizei>(batch.instanceCount), batch.firstInstance);
-        } else {
-            BindInstances(batch.firstInstance);
-            glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(batch.instanceCount));
-        }
-        ++stats.drawCalls;
-        stats.instances += batch.instanceCount;
-        stats.triangles += batch.instanceCount * static_cast<std::size_t>(gpu.indexCount / 3);
+    for (const auto& batch : batches) DrawOne(batch);
+}
+
+void GlBackend::DrawOne(const DrawBatch& batch)
+{
+    GpuMesh& gpu = MeshFor(*batch.mesh);
+    glBindVertexArray(gpu.vao);
+    if (baseInstance) {
+        BindInstances(0);
+        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                                            static_cast<GLsizei>(batch.instanceCount), batch.firstInstance);
+    } else {
+        BindInstances(batch.firstInstance);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.instanceCount));
     }
+    ++stats.drawCalls;
+    stats.instances += batch.instanceCount;
+    stats.triangles += batch.instanceCount * static_cast<std::size_t>(gpu.indexCount / 3);
 }
 
 void GlBackend::Submit(const RenderFrame& frame)
@@ -229,32 +278,38 @@ void GlBackend::Submit(const RenderFrame& frame)
     glBindVertexArray(0);
 }
 
+void GlBackend::ShadowTarget(unsigned texture, unsigned framebuffer, int resolution)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw EngineError("the shadow map framebuffer is incomplete");
+}
+
 void GlBackend::ShadowPassDraw(const RenderFrame& frame)
 {
     int resolution = frame.shadow.resolution;
+    bool redrawStill = frame.shadow.stillChanged || !stillLayerValid;
     if (resolution != shadowResolution) {
-        glBindTexture(GL_TEXTURE_2D, shadowTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            throw EngineError("the shadow map framebuffer is incomplete");
+        ShadowTarget(shadowTexture, shadowFramebuffer, resolution);
+        ShadowTarget(movingShadowTexture, movingShadowFramebuffer, resolution);
         shadowResolution = resolution;
+        redrawStill = true;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glViewport(0, 0, resolution, resolution);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     // Faces turned to the sun are enough for the map (open meshes such as planes still cast when
     // their front faces the sun), and culling the rest halves the rasteriser's work here. The
     // slope offset below and the normal offset in the lit shader keep lit faces out of their own
@@ -264,7 +319,23 @@ void GlBackend::ShadowPassDraw(const RenderFrame& frame)
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadowProgram);
     SetMat4(shadowProgram, "uLightViewProjection", frame.shadow.lightViewProjection);
-    DrawBatches(frame.shadow.casters);
+    // The still casters' layer is drawn again only when it would come out different; the moving
+    // casters go over a copy of it each frame.
+    if (redrawStill) {
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawBatches(frame.shadow.casters);
+        stillLayerValid = true;
+    }
+    sampledShadowTexture = shadowTexture;
+    if (!frame.shadow.movingCasters.empty()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, shadowFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, movingShadowFramebuffer);
+        glBlitFramebuffer(0, 0, resolution, resolution, 0, 0, resolution, resolution, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, movingShadowFramebuffer);
+        DrawBatches(frame.shadow.movingCasters);
+        sampledShadowTexture = movingShadowTexture;
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -319,19 +390,19 @@ void GlBackend::ViewDraw(const RenderFrame& frame, const ViewPass& view)
         break;
     }
 
-    SetLitUniforms(litProgram, frame, view);
-    DrawBatches(view.opaque);
-    if (!view.dithered.empty()) {
-        SetLitUniforms(ditherProgram, frame, view);
-        DrawBatches(view.dithered);
+    ++viewStamp;
+    currentLitKey = NoLitKey;
+    DrawLit(frame, view, view.opaque, false);
+    DrawLit(frame, view, view.dithered, true);
+    if (view.clearFlags == CameraClearFlags::Skybox) {
+        SkyDraw(frame, view);
+        currentLitKey = NoLitKey;
     }
-    if (view.clearFlags == CameraClearFlags::Skybox) SkyDraw(frame, view);
     if (!view.transparent.empty()) {
-        SetLitUniforms(litProgram, frame, view);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawBatches(view.transparent);
+        DrawLit(frame, view, view.transparent, false);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -341,7 +412,6 @@ void GlBackend::ViewDraw(const RenderFrame& frame, const ViewPass& view)
 void GlBackend::SetLitUniforms(unsigned program, const RenderFrame& frame, const ViewPass& view)
 {
     GLuint p = program;
-    glUseProgram(p);
     SetMat4(p, "uViewProjection", view.viewProjection);
     SetVec3(p, "uEye", view.eye);
     SetVec3(p, "uSunDirection", glm::normalize(frame.sunDirection));
@@ -349,13 +419,12 @@ void GlBackend::SetLitUniforms(unsigned program, const RenderFrame& frame, const
     SetVec3(p, "uAmbientSky", frame.ambientSky);
     SetVec3(p, "uAmbientEquator", frame.ambientEquator);
     SetVec3(p, "uAmbientGround", frame.ambientGround);
-    glUniform1i(At(p, "uFog"), frame.fog ? 1 : 0);
     SetVec3(p, "uFogColor", frame.fogColor);
-    glUniform2f(At(p, "uFogRange"), frame.fogStart, frame.fogEnd);
-    glUniform1i(At(p, "uShadows"), frame.shadow.enabled ? 1 : 0);
+    if (frame.fog) glUniform2f(At(p, "uFogRange"), frame.fogStart, frame.fogEnd);
+    else glUniform2f(At(p, "uFogRange"), 1e20f, 2e20f);
     glUniform1f(At(p, "uShadowStrength"), frame.shadowStrength);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, sampledShadowTexture);
     glUniform1i(At(p, "uShadowMap"), 0);
     if (frame.shadow.enabled) {
         float texel = 1.0f / static_cast<float>(frame.shadow.resolution);

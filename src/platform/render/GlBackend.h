@@ -46,24 +46,43 @@ private:
 
     GpuMesh& MeshFor(const class Mesh& mesh);
     void BindInstances(std::uint32_t firstInstance);
+    unsigned LitProgram(unsigned key);
+    void DrawLit(const RenderFrame& frame, const ViewPass& view, const std::vector<DrawBatch>& batches,
+                 bool dithered);
     void DrawBatches(const std::vector<DrawBatch>& batches);
+    void DrawOne(const DrawBatch& batch);
     void ShadowPassDraw(const RenderFrame& frame);
+    static void ShadowTarget(unsigned texture, unsigned framebuffer, int resolution);
     void ViewDraw(const RenderFrame& frame, const ViewPass& view);
     void SetLitUniforms(unsigned program, const RenderFrame& frame, const ViewPass& view);
     void SkyDraw(const RenderFrame& frame, const ViewPass& view);
     unsigned TextureFor(const UiTexture* texture);
 
-    unsigned litProgram = 0;
-    unsigned ditherProgram = 0; // the lit program with its screen-door discard; kept apart so the
-                                // common program has no discard, which would cost early depth tests
+    // Lit program variants, built on first use. The key is the batch's shading bits, DitherKey
+    // (the screen-door discard, kept out of the common programs since a discard costs early depth
+    // tests) and the point-light count from PointCountShift up.
+    struct LitVariant {
+        unsigned name = 0;
+        std::uint64_t viewStamp = 0; // the view its uniforms were last set for
+    };
+    static constexpr unsigned DitherKey = 16u;
+    static constexpr unsigned PointCountShift = 5u;
+    static constexpr unsigned NoLitKey = ~0u;
+    std::unordered_map<unsigned, LitVariant> litPrograms;
+    unsigned currentLitKey = NoLitKey;
+    std::uint64_t viewStamp = 0;
     unsigned shadowProgram = 0;
     unsigned skyProgram = 0;
     unsigned uiProgram = 0;
     unsigned emptyVao = 0;
     unsigned instanceBuffer = 0;
     std::size_t instanceCapacity = 0;
-    unsigned shadowFramebuffer = 0;
+    unsigned shadowFramebuffer = 0; // the still casters' layer, kept from frame to frame
     unsigned shadowTexture = 0;
+    unsigned movingShadowFramebuffer = 0; // a copy of it with the moving casters drawn over
+    unsigned movingShadowTexture = 0;
+    unsigned sampledShadowTexture = 0;
+    bool stillLayerValid = false;
     int shadowResolution = 0;
     unsigned uiVao = 0;
     unsigned uiVertexBuffer = 0;

@@ -2,10 +2,14 @@
 
 namespace Ostrel::Platform::GlShaders {
 
-// GLSL 3.30 sources of the renderer's programs (the lit one also built with DITHER defined). Colours are drawn as given (gamma space),
+// GLSL 3.30 sources of the renderer's programs. Colours are drawn as given (gamma space),
 // like the UI, so a colour picked in data is the colour on screen under white light.
 
-inline constexpr const char* LitVertex = R"(#version 330 core
+// The lit program comes in variants, built by putting #defines before the source (see
+// GlBackend::LitProgram): UNLIT, FACETED, SHADOWS and DITHER as 0 or 1, POINT_LIGHTS as a count.
+// A software rasteriser runs both sides of every branch and at least one turn of every loop for
+// each pixel, so what an instance does not need is compiled out rather than skipped.
+inline constexpr const char* LitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -15,109 +19,130 @@ layout(location = 5) in vec4 iRow2;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 iEmission;
 uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec4 vColor;
+flat out vec3 vEmission;
+#if !UNLIT
+out vec3 vNormal;
+#endif
+#if SHADOWS
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vEmission;
+out vec3 vShadow; // the sun's projection is orthographic: no divide
+#endif
+#if DITHER
 flat out float vFlags;
-out vec4 vShadow;
+#endif
 void main() {
     mat4 model = transpose(mat4(iRow0, iRow1, iRow2, vec4(0.0, 0.0, 0.0, 1.0)));
     vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vColor = aColor * iColor;
+    vEmission = iEmission.rgb;
+#if !UNLIT
     mat3 m3 = mat3(model);
     // For rotation times scale, the inverse transpose is the model matrix over the squared scales.
     vec3 s2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
     vec3 n = normalize(m3 * (aNormal / max(s2, vec3(1e-8))));
-    vWorld = world.xyz;
     vNormal = n;
-    vColor = aColor * iColor;
-    vEmission = iEmission.rgb;
-    vFlags = iEmission.w;
+#endif
+#if SHADOWS
     // Sampling the shadow map a little off the surface keeps lit faces free of acne.
-    vShadow = uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0);
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0)).xyz;
+#endif
+#if DITHER
+    vFlags = iEmission.w;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
-inline constexpr const char* LitFragment = R"(#version 330 core
+inline constexpr const char* LitFragment = R"(
 in vec3 vWorld;
-in vec3 vNormal;
 in vec4 vColor;
-in vec3 vEmission;
+flat in vec3 vEmission;
+#if !UNLIT
+in vec3 vNormal;
+#endif
+#if SHADOWS
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
+uniform float uShadowBias;
+uniform vec2 uShadowTexel;
+#endif
+#if DITHER
 flat in float vFlags;
-in vec4 vShadow;
+#endif
 uniform vec3 uEye;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientEquator;
 uniform vec3 uAmbientGround;
-uniform int uFog;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
-uniform sampler2DShadow uShadowMap;
-uniform int uShadows;
-uniform float uShadowStrength;
-uniform float uShadowBias;
-uniform vec2 uShadowTexel;
-uniform int uPointCount;
-uniform vec4 uPointPositionRange[8];
-uniform vec3 uPointColor[8];
+uniform vec2 uFogRange; // without fog the range lies far past anything drawn
+#if POINT_LIGHTS > 0
+uniform vec4 uPointPositionRange[POINT_LIGHTS];
+uniform vec3 uPointColor[POINT_LIGHTS];
+#endif
 out vec4 fragColor;
 
+#if SHADOWS
 float SunVisibility() {
-    if (uShadows == 0) return 1.0;
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    vec3 p = vShadow * 0.5 + 0.5;
     // Percentage-closer filter: four bilinear compares half a texel apart cover a 3x3 texel
-    // footprint with smooth weights, at under half the cost of nine taps on a software rasteriser.
+    // footprint with smooth weights, at under half the cost of nine taps.
     float z = p.z - uShadowBias;
     vec2 o = uShadowTexel * 0.5;
     float sum = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), z)) +
                 texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), z));
-    return sum * 0.25;
+    // Outside the map is lit; a select, not a branch.
+    bool inside = all(greaterThan(p, vec3(0.0))) && all(lessThan(p, vec3(1.0)));
+    return inside ? sum * 0.25 : 1.0;
 }
+#endif
 
 void main() {
-    int flags = int(vFlags + 0.5);
-    // Derivatives only in uniform control flow: the facet normal is computed for every pixel.
-    vec3 facet = cross(dFdx(vWorld), dFdy(vWorld));
-#ifdef DITHER
+#if DITHER
     // A 4x4 ordered pattern leaves out the share of pixels the coverage (bits 4..11) asks for.
     const float bayer[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
-    float coverage = float((flags >> 4) & 255) / 255.0;
+    float coverage = float((int(vFlags + 0.5) >> 4) & 255) / 255.0;
     ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
     if (coverage * 16.0 <= bayer[cell.y * 4 + cell.x] + 0.5) discard;
 #endif
-    vec3 color;
-    if ((flags & 1) != 0) {
-        color = vColor.rgb + vEmission;
-    } else {
-        vec3 n = normalize(vNormal);
-        if ((flags & 4) != 0 && dot(facet, facet) > 1e-20) {
-            vec3 f = normalize(facet);
-            n = dot(f, n) < 0.0 ? -f : f;
-        }
-        vec3 ambient = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y) : mix(uAmbientEquator, uAmbientGround, -n.y);
-        float sunFacing = max(dot(n, -uSunDirection), 0.0);
-        float visibility = ((flags & 2) != 0 || sunFacing <= 0.0) ? 1.0 : SunVisibility();
-        vec3 light = ambient + uSunColor * sunFacing * mix(1.0 - uShadowStrength, 1.0, visibility);
-        for (int i = 0; i < uPointCount; ++i) {
-            vec3 toLight = uPointPositionRange[i].xyz - vWorld;
-            float distance = length(toLight);
-            float fade = clamp(1.0 - distance / uPointPositionRange[i].w, 0.0, 1.0);
-            light += uPointColor[i] * max(dot(n, toLight / max(distance, 1e-4)), 0.0) * fade * fade;
-        }
-        color = vColor.rgb * light + vEmission;
+#if UNLIT
+    vec3 color = vColor.rgb + vEmission;
+#else
+#if FACETED
+    // One normal per triangle from the screen-space slope, turned to the side the mesh's own
+    // normal faces; a triangle too small to give a slope keeps the smooth normal.
+    vec3 facet = cross(dFdx(vWorld), dFdy(vWorld));
+    float facetLength2 = dot(facet, facet);
+    vec3 f = facet * inversesqrt(max(facetLength2, 1e-30));
+    vec3 n = facetLength2 > 1e-20 ? (dot(f, vNormal) < 0.0 ? -f : f) : normalize(vNormal);
+#else
+    vec3 n = normalize(vNormal);
+#endif
+    vec3 ambient = mix(uAmbientEquator, n.y >= 0.0 ? uAmbientSky : uAmbientGround, abs(n.y));
+    float sunFacing = max(dot(n, -uSunDirection), 0.0);
+#if SHADOWS
+    vec3 light = ambient + uSunColor * (sunFacing * mix(1.0 - uShadowStrength, 1.0, SunVisibility()));
+#else
+    vec3 light = ambient + uSunColor * sunFacing;
+#endif
+#if POINT_LIGHTS > 0
+    for (int i = 0; i < POINT_LIGHTS; ++i) {
+        vec3 toLight = uPointPositionRange[i].xyz - vWorld;
+        float distance = length(toLight);
+        float fade = clamp(1.0 - distance / uPointPositionRange[i].w, 0.0, 1.0);
+        light += uPointColor[i] * (max(dot(n, toLight / max(distance, 1e-4)), 0.0) * fade * fade);
     }
-    if (uFog != 0) {
-        float distance = length(vWorld - uEye);
-        float keep = clamp((uFogRange.y - distance) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-        color = mix(uFogColor, color, keep);
-    }
-    fragColor = vec4(color, vColor.a);
+#endif
+    vec3 color = vColor.rgb * light + vEmission;
+#endif
+    float keep = clamp((uFogRange.y - length(vWorld - uEye)) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    fragColor = vec4(mix(uFogColor, color, keep), vColor.a);
 }
 )";
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace Ostrel::Platform {
 
@@ -20,6 +21,23 @@ Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::
         if (index >= vertexList.size())
             throw DataError("mesh " + meshName + ": index " + std::to_string(index) + " is past the last vertex");
     ComputeBounds();
+    FindFaceNormals();
+}
+
+void Mesh::FindFaceNormals()
+{
+    faceNormals = true;
+    for (std::size_t i = 0; i + 2 < indexList.size() && faceNormals; i += 3) {
+        glm::vec3 a = vertexList[indexList[i]].position;
+        glm::vec3 face = glm::cross(vertexList[indexList[i + 1]].position - a, vertexList[indexList[i + 2]].position - a);
+        float length = glm::length(face);
+        if (length < 1e-12f) continue; // a sliver shows no normal of its own
+        face /= length;
+        for (std::size_t k = 0; k < 3; ++k) {
+            glm::vec3 n = vertexList[indexList[i + k]].normal;
+            if (std::abs(glm::dot(face, n)) < 0.9999f * glm::length(n)) faceNormals = false;
+        }
+    }
 }
 
 void Mesh::ComputeBounds()
@@ -52,6 +70,7 @@ void Mesh::ComputeSmoothNormals()
         float length = glm::length(sums[i]);
         if (length > 1e-12f) vertexList[i].normal = sums[i] / length;
     }
+    FindFaceNormals();
 }
 
 Mesh Mesh::Flattened(std::string flatName) const

@@ -45,9 +45,13 @@ public:
 
     // A copy with every triangle given its own vertices and face normal: the faceted look.
     Mesh Flattened(std::string flatName) const;
+    // Whether every vertex normal already is its triangle's face normal (a box, a plane): such a
+    // mesh looks faceted without the per-pixel faceting.
+    bool hasFaceNormals() const { return faceNormals; }
 
 private:
     void ComputeBounds();
+    void FindFaceNormals();
 
     std::string meshName;
     std::vector<MeshVertex> vertexList;
@@ -55,6 +59,7 @@ private:
     std::uint32_t meshId = 0;
     glm::vec3 center{0.0f};
     float radius = 0.0f;
+    bool faceNormals = false;
     glm::vec3 minCorner{0.0f};
     glm::vec3 maxCorner{0.0f};
 };

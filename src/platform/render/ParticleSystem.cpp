@@ -72,6 +72,10 @@ void ParticleSystem::Validate() const
         fail("rate", std::to_string(rate), "from 0 to " + std::to_string(static_cast<int>(MaxRate)) + " per second");
     if (!std::isfinite(duration) || !std::isfinite(lifetime))
         fail(std::isfinite(duration) ? "lifetime" : "duration", "not a finite number", "a number of seconds");
+    if (!(fadeIn >= 0.0f && fadeIn <= 1.0f)) fail("fadeIn", std::to_string(fadeIn), "from 0 to 1 (a part of the life)");
+    for (int i = 0; i < 3; ++i)
+        if (!(emitBox[i] >= 0.0f && std::isfinite(emitBox[i])))
+            fail("emitBox", std::to_string(emitBox[i]), "a size of 0 or more metres on each axis");
 }
 
 void ParticleSystem::Emit(int count)
@@ -94,6 +98,10 @@ void ParticleSystem::EmitOne()
 
     Particle p;
     p.position = IsAttached() ? transform().position() : glm::vec3(0.0f);
+    if (emitBox != glm::vec3(0.0f)) {
+        const glm::vec3 offset = (glm::vec3(unit(random), unit(random), unit(random)) - 0.5f) * emitBox;
+        p.position += IsAttached() ? transform().TransformDirection(offset) : offset;
+    }
     glm::vec3 direction = IsAttached() ? transform().TransformDirection(local) : local;
     if (IsAttached() && (towardCamera != 0.0f || cameraOffset != 0.0f)) {
         if (const Camera* camera = Camera::Main(scene())) {
@@ -158,7 +166,9 @@ float ParticleSystem::SizeOf(const Particle& p) const
 Color ParticleSystem::ColorOf(const Particle& p) const
 {
     Color c = p.color;
-    if (fadeOut) c.a *= 1.0f - std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+    const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+    if (fadeIn > 0.0f) c.a *= std::min(1.0f, t / fadeIn);
+    if (fadeOut) c.a *= 1.0f - t;
     return c;
 }
 

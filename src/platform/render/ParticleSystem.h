@@ -15,7 +15,7 @@ namespace Ostrel::Platform {
 // A simple emitter of short-lived low-poly particles (small meshes, box by default). It emits a
 // burst at the start of each cycle and `rate` particles per second while emitting; each flies off
 // within a cone around the transform's up, falls by `gravity` and scales from startSize to endSize
-// over its life. Particles live in world space, so moving the emitter leaves a trail. Stop() ends
+// over its life (born anywhere in `emitBox` when it is set). Particles live in world space, so moving the emitter leaves a trail. Stop() ends
 // emission and lets the live particles finish; Clear() removes them at once.
 class ParticleSystem : public Component {
     OSTREL_TYPE(ParticleSystem)
@@ -44,6 +44,8 @@ public:
         v("endSize", endSize);
         v("startColor", startColor);
         v("fadeOut", fadeOut);
+        v("fadeIn", fadeIn);
+        v("emitBox", emitBox);
         v("maxParticles", maxParticles);
         v("mesh", mesh);
         v("unlit", unlit);
@@ -66,6 +68,10 @@ public:
     float endSize = 0.0f;
     Color startColor;         // colour of particles born from now on
     bool fadeOut = false;     // alpha falls to 0 over the life
+    float fadeIn = 0.0f;      // alpha rises from 0 over this part of the life (0..1); with fadeOut, a twinkle
+    // Birth points spread evenly over a box of this size around the object, in its own axes (a
+    // field of motes); zero gives the object's position.
+    glm::vec3 emitBox{0.0f};
     int maxParticles = 256;
     std::string mesh = "box";
     bool unlit = false;

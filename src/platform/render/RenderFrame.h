@@ -33,11 +33,22 @@ constexpr unsigned CoverageShift = 4u;
 constexpr unsigned CoverageSteps = 255u;
 } // namespace InstanceFlags
 
-// Instances [first, first + count) of frame.instances, all of one mesh: one instanced draw call.
+// What the instances of a batch need from the lit shader; a backend may build a cheaper program
+// for each combination. Taken from the instance flags, the mesh renderer and the point lights.
+namespace Shading {
+constexpr std::uint8_t Unlit = 1u;           // colour plus emission, fogged
+constexpr std::uint8_t Faceted = 2u;         // one normal per triangle
+constexpr std::uint8_t ReceivesShadow = 4u;  // darkened where the shadow map says so
+constexpr std::uint8_t PointLit = 8u;        // inside the reach of one of the frame's point lights
+} // namespace Shading
+
+// Instances [first, first + count) of frame.instances, all of one mesh and one shading: one
+// instanced draw call.
 struct DrawBatch {
     const Mesh* mesh = nullptr;
     std::uint32_t firstInstance = 0;
     std::uint32_t instanceCount = 0;
+    std::uint8_t shading = 0;
 };
 
 struct ViewPass {
@@ -55,12 +66,18 @@ struct ViewPass {
     std::vector<DrawBatch> transparent; // back to front; neighbours of one mesh share a batch
 };
 
+// The shadow map in two layers: casters that stood still since the last frame, and those that
+// moved. While `stillChanged` is false the still casters would draw the same depths as last frame
+// (same projection, same casters in the same places), so a backend may keep that layer and draw
+// only the moving casters over a copy of it.
 struct ShadowPass {
     bool enabled = false;
     int resolution = 1024;
     glm::mat4 lightViewProjection{1.0f};
     float texelWorldSize = 0.05f; // metres one shadow-map texel covers
-    std::vector<DrawBatch> casters;
+    std::vector<DrawBatch> casters; // the still ones
+    std::vector<DrawBatch> movingCasters;
+    bool stillChanged = true;
 };
 
 struct PointLightData {
@@ -96,7 +113,9 @@ struct RenderFrame {
     {
         instances.clear();
         shadow.casters.clear();
+        shadow.movingCasters.clear();
         shadow.enabled = false;
+        shadow.stillChanged = true;
         // Views are resized by the builder, not cleared, so their batch lists keep their capacity.
         for (auto& v : views) {
             v.opaque.clear();
@@ -107,7 +126,7 @@ struct RenderFrame {
     }
     std::size_t DrawCallCount() const
     {
-        std::size_t calls = shadow.casters.size();
+        std::size_t calls = shadow.casters.size() + shadow.movingCasters.size();
         for (const auto& v : views) calls += v.opaque.size() + v.dithered.size() + v.transparent.size();
         return calls;
     }

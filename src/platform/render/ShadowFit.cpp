@@ -19,6 +19,9 @@ ShadowFit::Result ShadowFit::Compute() const
     float farDiag2 = (tanX * tanX + tanY * tanY) * f * f;
     float along = std::clamp((f * f + farDiag2 - n * n - nearDiag2) / (2.0f * (f - n)), n, f);
     float radius = std::sqrt((f - along) * (f - along) + farDiag2);
+    // The snapped centre is off the true one by up to half a step along each axis.
+    float step = std::max(snapStep, 0.0f);
+    radius += step * 0.87f;
     // A whole number of metres: float noise in the lens maths must not rescale the map.
     radius = std::ceil(radius);
 
@@ -31,8 +34,10 @@ ShadowFit::Result ShadowFit::Compute() const
     glm::vec3 center = eye + forwardUnit * along;
     glm::vec3 lightCenter = glm::vec3(view * glm::vec4(center, 1.0f));
     float texel = 2.0f * radius / static_cast<float>(std::max(resolution, 1));
-    lightCenter.x = std::floor(lightCenter.x / texel) * texel;
-    lightCenter.y = std::floor(lightCenter.y / texel) * texel;
+    float planar = texel * std::max(1.0f, std::round(step / texel));
+    lightCenter.x = std::round(lightCenter.x / planar) * planar;
+    lightCenter.y = std::round(lightCenter.y / planar) * planar;
+    if (step > 0.0f) lightCenter.z = std::round(lightCenter.z / step) * step;
 
     glm::mat4 projection = glm::ortho(lightCenter.x - radius, lightCenter.x + radius, lightCenter.y - radius,
                                       lightCenter.y + radius, lightCenter.z - radius - casterReach,

@@ -19,6 +19,10 @@ struct ShadowFit {
     glm::vec3 lightDirection{0.0f, -1.0f, 0.0f}; // the way the light travels
     int resolution = 2048;
     float casterReach = 60.0f; // metres towards the light from which casters still reach the sphere
+    // Metres (rounded to whole texels) the centre moves by at a time, in all three light axes; the
+    // sphere grows to cover the view between steps. While the camera stays within a step the
+    // projection is the same, so a map drawn once keeps serving. 0: every texel.
+    float snapStep = 0.0f;
 
     struct Result {
         glm::mat4 lightView{1.0f};

@@ -3,6 +3,7 @@
 #include "platform/core/CallbackGuard.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace Ostrel::Platform {
 
@@ -29,7 +30,24 @@ bool StateDump::Has(const std::string& key) const
 
 nlohmann::ordered_json StateDump::Build(nlohmann::ordered_json base) const
 {
+    return BuildParts(std::move(base), nullptr);
+}
+
+nlohmann::ordered_json StateDump::Build(nlohmann::ordered_json base, const std::vector<std::string>& parts) const
+{
+    auto wanted = [&](std::string_view part) { return std::find(parts.begin(), parts.end(), part) != parts.end(); };
+    for (auto it = base.begin(); it != base.end();) {
+        if (wanted(it.key())) ++it;
+        else it = base.erase(it);
+    }
+    return BuildParts(std::move(base), &parts);
+}
+
+nlohmann::ordered_json StateDump::BuildParts(nlohmann::ordered_json base, const std::vector<std::string>* parts) const
+{
     for (const auto& [key, contributor] : contributors) {
+        const std::string_view part = std::string_view(key).substr(0, key.find('/'));
+        if (parts && std::find(parts->begin(), parts->end(), part) == parts->end()) continue;
         GuardedCall("StateDump", "dump part \"" + key + "\"", [&] {
             nlohmann::ordered_json part = contributor();
             auto& slot = base[key.substr(0, key.find('/'))];

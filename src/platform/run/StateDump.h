@@ -28,8 +28,14 @@ public:
     // `base` with every contributor applied in order. A contributor that throws is logged and
     // its key keeps the base value, so one broken part never costs the whole dump.
     nlohmann::ordered_json Build(nlohmann::ordered_json base) const;
+    // The same, for the parts named in `parts` only (keys of `base` and contributors' parts, "objects"
+    // taking every "objects/..." share): a reader that looks at a few parts many times a second does
+    // not pay for the rest. Each part comes out as in the whole dump.
+    nlohmann::ordered_json Build(nlohmann::ordered_json base, const std::vector<std::string>& parts) const;
 
 private:
+    nlohmann::ordered_json BuildParts(nlohmann::ordered_json base, const std::vector<std::string>* parts) const;
+
     std::vector<std::pair<std::string, Contributor>> contributors;
 };
 

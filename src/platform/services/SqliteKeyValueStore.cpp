@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <chrono>
 #include <map>
 #include <system_error>
 
@@ -357,6 +358,7 @@ void SqliteKeyValueStore::SetString(std::string_view key, std::string_view value
     if (access == StoreAccess::ReadOnly) {
         throw StorageError("the save store '" + filePath.string() + "' was opened for reading only", StorageFailure::ReadOnly);
     }
+    const auto started = std::chrono::steady_clock::now();
     int code = StepUpsert(key, value);
     if (code != SQLITE_DONE && CauseOf(code, SystemErrno()) == StorageFailure::Full) {
         // The log may be what fills the disk: fold it into the file, empty it, try once more.
@@ -372,6 +374,7 @@ void SqliteKeyValueStore::SetString(std::string_view key, std::string_view value
         }
     }
     unsaved.reset();
+    writeDurations.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
 
 void SqliteKeyValueStore::DeleteAll()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/services/KeyValueStore.h"
+#include "platform/services/WriteTimes.h"
 #include "platform/services/StoreOpenResult.h"
 
 #include <cstdint>
@@ -68,6 +69,8 @@ public:
     // Set while the last SetString failed and no write has succeeded since: the store lacks a value
     // it was given. Holds that failure's message.
     const std::optional<std::string>& UnsavedFailure() const { return unsaved; }
+    // How long each successful SetString took, start to durable (for --stats).
+    const WriteTimes& writeTimes() const { return writeDurations; }
 
     // Every entry that can still be read from a store file, without changing it or making files
     // beside it; a damaged file gives what its undamaged pages hold (possibly nothing).
@@ -91,6 +94,7 @@ private:
     StoreAccess access;
     StoreOpenResult openResult;
     std::optional<std::string> unsaved;
+    WriteTimes writeDurations;
     int lastErrno = 0; // of the last upsert, see StepUpsert
     bool opening = true; // damage found now may be repaired; later it is only reported
     sqlite3* db = nullptr;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -73,6 +74,29 @@ TEST(NavAgents, DoNotPassThroughEachOther)
     EXPECT_GT(closest, (a.radius + b.radius) * 0.9f);
     EXPECT_LT(Flat(At(a), {5, 0, 0}), 0.5f);
     EXPECT_LT(Flat(At(b), {-5, 0, 0}), 0.5f);
+}
+
+// Each pose write dirties the agent's whole hierarchy (limbs, bars, colliders that re-sync), so a
+// walker writes once a frame and one standing at its goal not at all.
+TEST(NavAgents, DirtyTheirHierarchyOnceAFrameWhileWalkingAndNotAtRest)
+{
+    NavFixture f;
+    f.surface->Build();
+    NavMeshAgent& agent = f.Agent("Walker", {-4, 0, 0});
+    SceneObject& limb = f.scene().CreateObject("Limb", &agent.sceneObject());
+    f.Frames(1);
+    ASSERT_TRUE(agent.SetDestination({4, 0, 3}));
+    f.Frames(5); // under way and turning toward the goal
+    std::uint64_t before = limb.transform().worldVersion();
+    f.Frames(10);
+    EXPECT_EQ(limb.transform().worldVersion() - before, 10u);
+    f.Frames(60 * 6);
+    ASSERT_LT(Flat(At(agent), {4, 0, 3}), 0.3f);
+    const glm::quat turned = agent.transform().rotation();
+    before = limb.transform().worldVersion();
+    f.Frames(30);
+    EXPECT_EQ(limb.transform().worldVersion(), before);
+    EXPECT_EQ(agent.transform().rotation(), turned);
 }
 
 TEST(NavAgents, GoToTheNearestReachablePointOfAnOffMeshDestination)

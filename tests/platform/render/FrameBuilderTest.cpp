@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <tuple>
 
 using namespace Ostrel::Platform;
 using Ostrel::Platform::Testing::RenderTestScene;
@@ -154,6 +156,79 @@ TEST(FrameBuilder, EnvironmentComesFromRenderSettingsAndTheSun)
     builder.Build(world.scene(), frame);
     EXPECT_FALSE(frame.sunEnabled);
     EXPECT_FALSE(frame.shadow.enabled);
+}
+
+// The shadow map's still layer may be kept while nothing in it would change: a caster that moves
+// leaves it for the moving layer (its old shadow must go, so the still layer changes), and joins it
+// again once it stands still.
+TEST(FrameBuilder, ShadowCastersSplitIntoAStillLayerThatChangesOnlyWhenItsCastersDo)
+{
+    RenderTestScene world;
+    world.Add("box", {0, 0, 10});
+    MeshRenderer& walker = world.Add("sphere", {2, 0, 10});
+    FrameBuilder builder;
+    RenderFrame frame;
+    auto build = [&] {
+        builder.Build(world.scene(), frame);
+        return std::make_tuple(Instances(frame.shadow.casters), Instances(frame.shadow.movingCasters),
+                               frame.shadow.stillChanged);
+    };
+    EXPECT_EQ(build(), std::make_tuple(2u, 0u, true)) << "the first frame draws everything still";
+    EXPECT_EQ(build(), std::make_tuple(2u, 0u, false));
+    walker.transform().SetPosition({2.5f, 0, 10});
+    EXPECT_EQ(build(), std::make_tuple(1u, 1u, true));
+    walker.transform().SetPosition({3.0f, 0, 10});
+    EXPECT_EQ(build(), std::make_tuple(1u, 1u, false)) << "a caster that keeps moving leaves the still layer alone";
+    EXPECT_EQ(build(), std::make_tuple(2u, 0u, true)) << "it stopped: back in the still layer";
+    EXPECT_EQ(build(), std::make_tuple(2u, 0u, false));
+    walker.SetEnabled(false);
+    EXPECT_EQ(build(), std::make_tuple(1u, 0u, true)) << "a caster gone takes its shadow with it";
+}
+
+// A ground shares its mesh with small things standing on it, yet draws after them, so the depth
+// test spares the ground's pixels they cover.
+TEST(FrameBuilder, ABroadGroundDrawsAfterTheSmallThingsOnIt)
+{
+    RenderTestScene world;
+    MeshRenderer& ground = world.Add("box", {0, -0.5f, 40});
+    ground.transform().SetLocalScale({80, 1, 80});
+    for (int i = 0; i < 3; ++i) world.Add("box", {static_cast<float>(i * 2 - 2), 0.5f, 12.0f + static_cast<float>(i * 8)});
+    world.Add("sphere", {0, 0.5f, 60});
+    FrameBuilder builder;
+    RenderFrame frame;
+    builder.Build(world.scene(), frame);
+    const auto& opaque = frame.views[0].opaque;
+    ASSERT_EQ(opaque.size(), 3u);
+    EXPECT_EQ(opaque.back().mesh->name(), "box");
+    EXPECT_EQ(opaque.back().instanceCount, 1u) << "the ground alone, last";
+    EXPECT_EQ(Instances(opaque), 5u);
+}
+
+// Batches carry what their instances need from the shader; a point light's reach marks only what
+// it can light.
+TEST(FrameBuilder, BatchesCarryTheirShading)
+{
+    RenderTestScene world;
+    MeshRenderer& plain = world.Add("box", {-6, 0, 10});
+    MeshRenderer& glowing = world.Add("box", {6, 0, 10});
+    glowing.material.unlit = true;
+    MeshRenderer& faceted = world.Add("sphere", {0, 0, 30});
+    faceted.flatShaded = true;
+    faceted.receiveShadows = false;
+    SceneObject& lamp = world.scene().CreateObject("Lamp");
+    lamp.transform().SetPosition({-6, 1, 10});
+    auto& light = lamp.AddComponent<Light>();
+    light.type = LightType::Point;
+    light.range = 3.0f;
+    plain.flatShaded = true; // a box is faceted already
+    FrameBuilder builder;
+    RenderFrame frame;
+    builder.Build(world.scene(), frame);
+    std::multiset<std::pair<std::string, int>> seen;
+    for (const auto& batch : frame.views[0].opaque) seen.emplace(batch.mesh->name(), batch.shading);
+    std::multiset<std::pair<std::string, int>> expected{
+        {"box", Shading::ReceivesShadow | Shading::PointLit}, {"box", Shading::Unlit}, {"sphere", Shading::Faceted}};
+    EXPECT_EQ(seen, expected);
 }
 
 TEST(FrameBuilder, OnlyTheNearestPointLightsAreKept)

@@ -110,6 +110,43 @@ TEST_F(Emitter, StartColourAppliesToParticlesBornAfterTheChange)
     EXPECT_FLOAT_EQ(c.a, 0.25f);
 }
 
+TEST_F(Emitter, ABoxSpreadsBirthsOverItInTheObjectsAxes)
+{
+    // Turned a quarter about y: the box's 8 m along its own x lie along the world's z.
+    particles->transform().SetEulerAngles({0, 90, 0});
+    particles->emitBox = {8.0f, 2.0f, 0.0f};
+    particles->Emit(200);
+    glm::vec3 low(1e9f);
+    glm::vec3 high(-1e9f);
+    for (const auto& p : particles->particles()) {
+        low = glm::min(low, p.position);
+        high = glm::max(high, p.position);
+    }
+    EXPECT_NEAR(low.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(high.x, 0.0f, 1e-3f);
+    EXPECT_GT(high.z - low.z, 7.0f);
+    EXPECT_LE(high.z - low.z, 8.0f + 1e-3f);
+    EXPECT_GE(low.y, 0.0f - 1e-3f);
+    EXPECT_LE(high.y, 2.0f + 1e-3f);
+    EXPECT_GT(high.y - low.y, 1.5f);
+}
+
+TEST_F(Emitter, FadingInAndOutTwinkles)
+{
+    particles->fadeIn = 0.25f;
+    particles->fadeOut = true;
+    particles->speed = 0.0f;
+    particles->Emit(1);
+    const auto alpha = [&] { return particles->ColorOf(particles->particles().front()).a; };
+    EXPECT_FLOAT_EQ(alpha(), 0.0f);
+    particles->Simulate(0.125f);
+    EXPECT_NEAR(alpha(), 0.5f * 0.875f, 1e-4f);
+    particles->Simulate(0.125f);
+    EXPECT_NEAR(alpha(), 0.75f, 1e-4f);
+    particles->Simulate(0.5f);
+    EXPECT_NEAR(alpha(), 0.25f, 1e-4f);
+}
+
 TEST_F(Emitter, TheSameSeedGivesTheSameParticles)
 {
     SceneObject& other = scene.CreateObject("Twin");
@@ -163,7 +200,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Bound{"NegativeMaxParticles", [](ParticleSystem& p) { p.maxParticles = -1; }, "maxParticles"},
                       Bound{"HugeBurst", [](ParticleSystem& p) { p.burst = 2000000000; }, "burst"},
                       Bound{"HugeRate", [](ParticleSystem& p) { p.rate = 1e30f; }, "rate"},
-                      Bound{"NanRate", [](ParticleSystem& p) { p.rate = std::numeric_limits<float>::quiet_NaN(); }, "rate"}),
+                      Bound{"NanRate", [](ParticleSystem& p) { p.rate = std::numeric_limits<float>::quiet_NaN(); }, "rate"},
+                      Bound{"FadeInPastTheLife", [](ParticleSystem& p) { p.fadeIn = 1.5f; }, "fadeIn"},
+                      Bound{"NegativeBox", [](ParticleSystem& p) { p.emitBox = {1.0f, -2.0f, 1.0f}; }, "emitBox"},
+                      Bound{"InfiniteBox", [](ParticleSystem& p) { p.emitBox.z = std::numeric_limits<float>::infinity(); }, "emitBox"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Emitter, ABurstLargerThanTheRoomEmitsOnlyWhatFits)

@@ -15,6 +15,7 @@ struct Shape {
     glm::vec3 min;
     glm::vec3 max;
     bool closed; // a solid every face of which looks away from the centre
+    bool faceNormals; // flat faces only, so it looks faceted without per-pixel faceting
 };
 
 class PrimitiveShapes : public ::testing::TestWithParam<Shape> {};
@@ -59,6 +60,8 @@ TEST_P(PrimitiveShapes, FlattenedCopyGivesEveryTriangleItsFaceNormal)
     Mesh smooth;
     ASSERT_TRUE(Primitives::Build(GetParam().name, smooth));
     Mesh flat = smooth.Flattened("flat");
+    EXPECT_EQ(smooth.hasFaceNormals(), GetParam().faceNormals);
+    EXPECT_TRUE(flat.hasFaceNormals());
     EXPECT_NE(flat.id(), smooth.id());
     EXPECT_EQ(flat.indices().size(), smooth.indices().size());
     const auto& v = flat.vertices();
@@ -70,13 +73,13 @@ TEST_P(PrimitiveShapes, FlattenedCopyGivesEveryTriangleItsFaceNormal)
 
 // Eight-sided circles include the vertices on both axes, so round shapes reach their full radius.
 const Shape shapes[] = {
-    {"box", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-    {"sphere", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-    {"cylinder", {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, true},
-    {"cone", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-    {"capsule", {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, true},
-    {"plane", {-5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}, false},
-    {"quad", {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, false},
+    {"box", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true, true},
+    {"sphere", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true, false},
+    {"cylinder", {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, true, false},
+    {"cone", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true, false},
+    {"capsule", {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, true, false},
+    {"plane", {-5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}, false, true},
+    {"quad", {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Primitives, PrimitiveShapes, ::testing::ValuesIn(shapes),

@@ -52,9 +52,9 @@ TEST(ShadowFit, TurningTheCameraKeepsTheMapScale)
     }
 }
 
-TEST(ShadowFit, CoversTheViewOutToTheShadowDistance)
+// Every corner of the view slice out to the shadow distance lies inside the map and its depth range.
+void ExpectCoversTheView(const ShadowFit& fit)
 {
-    ShadowFit fit = BaseFit();
     ShadowFit::Result result = fit.Compute();
     float tanY = std::tan(glm::radians(fit.verticalFov) * 0.5f);
     glm::vec3 forward = glm::normalize(fit.forward);
@@ -72,9 +72,40 @@ TEST(ShadowFit, CoversTheViewOutToTheShadowDistance)
             }
         }
     }
+}
+
+TEST(ShadowFit, CoversTheViewOutToTheShadowDistance)
+{
+    ShadowFit fit = BaseFit();
+    ExpectCoversTheView(fit);
     // A caster well above the view, towards the sun, still lands in the map's depth range.
+    ShadowFit::Result result = fit.Compute();
     glm::vec4 high = result.lightViewProjection * glm::vec4(result.center - fit.lightDirection * (result.radius + 30.0f), 1.0f);
     EXPECT_GE(high.z, -1.0f);
+}
+
+// With a snap step the projection changes only now and then as the camera glides (so a drawn map
+// can be kept), yet at every position it still covers the whole view and slides by whole texels.
+TEST(ShadowFit, ASnappedMapChangesOnlyEveryStepAndStillCoversTheView)
+{
+    ShadowFit fit = BaseFit();
+    fit.snapStep = 2.0f;
+    const glm::vec3 anchor(2.0f, 0.0f, 14.0f);
+    glm::vec2 first = Texel(fit.Compute(), anchor, fit.resolution);
+    glm::mat4 last = fit.Compute().lightViewProjection;
+    int changes = 0;
+    for (int step = 1; step <= 100; ++step) {
+        fit.eye += glm::vec3(0.013f, 0.0f, 0.021f); // 2.5 m in all
+        ShadowFit::Result now = fit.Compute();
+        if (now.lightViewProjection != last) ++changes;
+        last = now.lightViewProjection;
+        ExpectCoversTheView(fit);
+        glm::vec2 moved = Texel(now, anchor, fit.resolution) - first;
+        EXPECT_NEAR(moved.x, std::round(moved.x), 2e-2f) << "step " << step;
+        EXPECT_NEAR(moved.y, std::round(moved.y), 2e-2f) << "step " << step;
+    }
+    EXPECT_GE(changes, 1);
+    EXPECT_LE(changes, 6);
 }
 
 } // namespace

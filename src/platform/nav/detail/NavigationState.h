@@ -72,6 +72,7 @@ struct NavigationWorld::AgentRecord {
     int quality = -1;
     bool warnedFields = false;
     float yaw = 0.0f;
+    bool hemmedIn = false; // steered without avoidance while pressed in a jam (see HemmedIn)
 };
 
 struct NavigationWorld::State {

@@ -59,7 +59,9 @@ void DayAndNightSystem::OnInit()
 
     onChangeDaySignal = SignalRegistry::Get<TimeOfDaySignal>();
     onChangeDaySignal->Subscribe<&DayAndNightSystem::ChangeDayState>(*this, 0);
-    ApplyWorldLook(timeProgress);
+    // The clock stands still through the tutorial, and so does the light: the scene's own sun
+    // stays up instead of the dawn sun of a new game lying flat on the horizon.
+    if (!player->tutor) ApplyWorldLook(timeProgress);
     onChangeDaySignal->Dispatch(day);
 }
 

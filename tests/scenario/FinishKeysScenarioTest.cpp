@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The finish screen without a touch screen: a record with the quarry open is walked into the
@@ -85,16 +86,7 @@ protected:
 
     static nlohmann::json Run(const std::string& name, std::vector<std::string> args, const nlohmann::json& timeline = nullptr)
     {
-        const auto dump = folder->Path() / (name + ".json");
-        if (!timeline.is_null()) {
-            WriteJsonFile(folder->Path() / (name + ".input.json"), timeline);
-            args.insert(args.end(), {"--input", (folder->Path() / (name + ".input.json")).string()});
-        }
-        args.insert(args.end(), {"--headless", "--save-dir", Data().string(), "--dump-state", dump.string()});
-        const ProcessResult run = RunOstrelProcess(args, folder->Path());
-        EXPECT_EQ(run.exitCode, 0) << run.output;
-        if (run.exitCode != 0) return {};
-        return ReadJsonFile(dump);
+        return RunHeadlessDump(folder->Path(), name, Data(), std::move(args), timeline);
     }
 
     // The walk into the portal, then `presses` (each {"key": ...} or {"gamepadButton": ...}) a

@@ -1,5 +1,7 @@
 #include "scenario/OstrelProcess.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace Ostrel::Testing {
 
@@ -145,6 +148,23 @@ void WriteJsonFile(const std::filesystem::path& file, const nlohmann::json& valu
     std::ofstream out(file);
     out << value.dump(2) << "\n";
     if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+nlohmann::json RunHeadlessDump(const std::filesystem::path& workFolder, const std::string& name,
+                               const std::filesystem::path& data, std::vector<std::string> args,
+                               const nlohmann::json& timeline)
+{
+    const auto dump = workFolder / (name + ".json");
+    if (!timeline.is_null()) {
+        const auto input = workFolder / (name + ".input.json");
+        WriteJsonFile(input, timeline);
+        args.insert(args.end(), {"--input", input.string()});
+    }
+    args.insert(args.end(), {"--headless", "--save-dir", data.string(), "--dump-state", dump.string()});
+    const ProcessResult run = RunOstrelProcess(args, workFolder);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    if (run.exitCode != 0) return {};
+    return ReadJsonFile(dump);
 }
 
 } // namespace Ostrel::Testing

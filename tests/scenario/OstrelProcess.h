@@ -43,4 +43,11 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file);
 const nlohmann::json* FindNamed(const nlohmann::json& objects, const std::string& name);
 void WriteJsonFile(const std::filesystem::path& file, const nlohmann::json& value);
 
+// A headless run on the data folder `data` with `args` and, when given, an input timeline; its
+// files are named after `name` in `workFolder`. Returns the run's --dump-state, or null (with a
+// test failure naming the output) when it did not exit 0.
+nlohmann::json RunHeadlessDump(const std::filesystem::path& workFolder, const std::string& name,
+                               const std::filesystem::path& data, std::vector<std::string> args,
+                               const nlohmann::json& timeline = nullptr);
+
 } // namespace Ostrel::Testing

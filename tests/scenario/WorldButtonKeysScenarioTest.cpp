@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The exchanges' offers and the forge's upgrade buttons pressed without a pointer: the character
@@ -62,16 +63,7 @@ protected:
 
     static nlohmann::json Run(const std::string& name, std::vector<std::string> args, const nlohmann::json& timeline = nullptr)
     {
-        const auto dump = folder->Path() / (name + ".json");
-        if (!timeline.is_null()) {
-            WriteJsonFile(folder->Path() / (name + ".input.json"), timeline);
-            args.insert(args.end(), {"--input", (folder->Path() / (name + ".input.json")).string()});
-        }
-        args.insert(args.end(), {"--headless", "--save-dir", Data().string(), "--dump-state", dump.string()});
-        const ProcessResult run = RunOstrelProcess(args, folder->Path());
-        EXPECT_EQ(run.exitCode, 0) << run.output;
-        if (run.exitCode != 0) return {};
-        return ReadJsonFile(dump);
+        return RunHeadlessDump(folder->Path(), name, Data(), std::move(args), timeline);
     }
 
     static glm::vec2 ZoneAt(const std::string& kind, const std::string& resource = "")

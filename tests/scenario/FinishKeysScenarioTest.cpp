@@ -4,9 +4,9 @@
 #include "platform/services/SqliteKeyValueStore.h"
 #include "platform/services/TempFolder.h"
 #include "scenario/OstrelProcess.h"
+#include "scenario/PortalWalk.h"
 
 #include <gtest/gtest.h>
-#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -17,8 +17,6 @@
 // portal, then the screen's two buttons are reached and pressed with keys or a gamepad only.
 namespace Ostrel::Testing {
 namespace {
-
-glm::vec2 Xz(const nlohmann::json& position) { return {position[0].get<float>(), position[2].get<float>()}; }
 
 const nlohmann::json* Kind(const nlohmann::json& dump, const std::string& kind)
 {
@@ -39,32 +37,17 @@ protected:
         ASSERT_TRUE(stored) << "the first start saved nothing";
         PlayerData record;
         SaveExtension::Decode(*stored, record);
-        record.level->unlockedZones.push_back(QuarryZone); // as building the quarry's gate would
-        record.woods->count = 23.0f;
-        record.day = 2;
-        record.timeSpeed = 1.0f; // past the first night: no nightfall show takes the stick on the way
-        record.tutor = false;
+        OpenTheWayToThePortal(record);
         Platform::SqliteKeyValueStore store(Data());
         SaveExtension::Save(store, record, PlayerDataInstaller::saveKey);
         prepared = *Platform::SqliteKeyValueStore(Data()).GetString(std::string(PlayerDataInstaller::saveKey));
 
         const auto start = Run("start", {"--frames", "2"});
         ASSERT_FALSE(start.is_null());
-        const nlohmann::json* portal = Kind(start, "portal");
-        ASSERT_NE(portal, nullptr);
-        // Past the camp's trees and rocks, into the quarry and through the portal's gate.
-        const std::vector<glm::vec2> route{{2.0f, 4.0f}, {19.0f, 11.0f}, {34.0f, 22.0f}, {34.5f, 30.0f}, Xz((*portal)["position"])};
-        const float speed = start["record"]["playerSpeed"].get<float>();
-        walk = nlohmann::json::array();
-        glm::vec2 at = Xz(start["player"]["position"]);
-        double when = 0.2;
-        for (const glm::vec2& point : route) {
-            walk.push_back({{"at", when}, {"walkTo", {point.x, point.y}}});
-            when += glm::length(point - at) / (speed * 0.8f) + 0.3;
-            at = point;
-        }
-        walk.push_back({{"at", when}, {"joystick", {0, 0}}});
-        arrival = when + 0.5;
+        ASSERT_NE(Kind(start, "portal"), nullptr);
+        walk = WalkIntoThePortal(start, arrival);
+        walk.push_back({{"at", arrival}, {"joystick", {0, 0}}});
+        arrival += 0.5;
     }
 
     static void TearDownTestSuite()
@@ -103,7 +86,6 @@ protected:
         return Run(name, {"--seconds", std::to_string(at + 1.0)}, timeline);
     }
 
-    static constexpr int QuarryZone = 1;
     static inline Platform::Testing::TempFolder* folder = nullptr;
     static inline std::string prepared;
     static inline nlohmann::json walk;

@@ -5,6 +5,7 @@
 #include "platform/services/SqliteKeyValueStore.h"
 #include "platform/services/TempFolder.h"
 #include "scenario/OstrelProcess.h"
+#include "scenario/PortalWalk.h"
 
 #include <gtest/gtest.h>
 #include <glm/glm.hpp>
@@ -160,32 +161,9 @@ protected:
         ASSERT_TRUE(text);
         PlayerData record;
         SaveExtension::Decode(*text, record);
-        record.level->unlockedZones.push_back(QuarryZone);
-        record.woods->count = 23.0f;
-        record.day = 2;
-        record.timeSpeed = 1.0f; // past the first night: no nightfall show takes the stick on the way
-        record.tutor = false;
+        OpenTheWayToThePortal(record);
         Platform::SqliteKeyValueStore store(Data());
         SaveExtension::Save(store, record, PlayerDataInstaller::saveKey);
-    }
-
-    // Waypoints from the camp past the trees and rocks into the quarry and through the portal's gate, each due when
-    // the last should have been reached at the record's speed.
-    nlohmann::json WalkIntoThePortal(const nlohmann::json& start, double& arrival) const
-    {
-        const glm::vec2 portal = Xz(Kind(start, "portal")->at("position"));
-        const std::vector<glm::vec2> route{{2.0f, 4.0f}, {19.0f, 11.0f}, {34.0f, 22.0f}, {34.5f, 30.0f}, portal};
-        const float speed = start["record"]["playerSpeed"].get<float>();
-        nlohmann::json timeline = nlohmann::json::array();
-        glm::vec2 at = Xz(start["player"]["position"]);
-        double when = 0.2;
-        for (const glm::vec2& point : route) {
-            timeline.push_back({{"at", when}, {"walkTo", {point.x, point.y}}});
-            when += glm::length(point - at) / (speed * 0.8f) + 0.3;
-            at = point;
-        }
-        arrival = when;
-        return timeline;
     }
 
     static nlohmann::ordered_json WithoutClock(const std::string& stored)
@@ -195,7 +173,6 @@ protected:
         return record;
     }
 
-    static constexpr int QuarryZone = 1;
     nlohmann::json firstStart;
 };
 

@@ -1,4 +1,5 @@
 #include "buildings/FenceHealthSubSystem.h"
+#include "buildings/SiteRecords.h"
 
 #include "data/records/GameData.h"
 #include "data/records/PlayerData.h"
@@ -32,12 +33,7 @@ void FenceHealthSubSystem::OnInit()
 
 LevelFence& FenceHealthSubSystem::Record(const FenceComponent& fence) const
 {
-    if (!player || !player->level) throw Platform::EngineError("the player record has no level yet");
-    auto it = player->level->fencesDictionary.find(fence.id);
-    if (it == player->level->fencesDictionary.end())
-        throw Platform::EngineError(fence.Path() + ": fence id " + std::to_string(fence.id) +
-                                    " is not a key of the level's record");
-    return it->second;
+    return SiteRecords::Of(player.Get(), fence);
 }
 
 void FenceHealthSubSystem::TakeDamage(FenceComponent& fence, const EnemyComponent& enemy)

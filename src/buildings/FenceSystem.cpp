@@ -1,4 +1,5 @@
 #include "buildings/FenceSystem.h"
+#include "buildings/SiteRecords.h"
 
 #include "platform/audio/Audio.h"
 #include "data/SoundCues.h"
@@ -91,12 +92,7 @@ void FenceSystem::SettleRestoredSites()
 
 LevelFence& FenceSystem::Record(const FenceComponent& fence) const
 {
-    if (!player || !player->level) throw Platform::EngineError("the player record has no level yet");
-    auto it = player->level->fencesDictionary.find(fence.id);
-    if (it == player->level->fencesDictionary.end())
-        throw Platform::EngineError(fence.Path() + ": fence id " + std::to_string(fence.id) +
-                                    " is not a key of the level's record");
-    return it->second;
+    return SiteRecords::Of(player.Get(), fence);
 }
 
 void FenceSystem::PlayerFenceZoneEnter(Platform::Transform& zone)

@@ -1,4 +1,5 @@
 #include "buildings/TowersSystem.h"
+#include "buildings/SiteRecords.h"
 
 #include "data/records/GameData.h"
 #include "data/records/PlayerData.h"
@@ -108,12 +109,7 @@ void TowersSystem::SettleRestoredSites()
 
 LevelTower& TowersSystem::Record(const TowerComponent& tower) const
 {
-    if (!player || !player->level) throw Platform::EngineError("the player record has no level yet");
-    auto it = player->level->towersDictionary.find(tower.id);
-    if (it == player->level->towersDictionary.end())
-        throw Platform::EngineError(tower.Path() + ": tower id " + std::to_string(tower.id) +
-                                    " is not a key of the level's record");
-    return it->second;
+    return SiteRecords::Of(player.Get(), tower);
 }
 
 void TowersSystem::PlayerBuildTowerZoneEnter(Platform::Transform& zone)

@@ -421,10 +421,7 @@ void PhysicsScene::UpdatePlacedPose(ColliderRecord& r)
     if (r.placement == Placement::Own) {
         r.ownObject->setWorldTransform(ToBullet(r.pose));
         dynamics->updateSingleAabb(r.ownObject.get());
-        if (!r.trigger) {
-            WakeBodiesNear(before);
-            WakeBodiesNear(r.bounds);
-        }
+        if (!r.trigger) WakeBodiesNear({glm::min(before.min, r.bounds.min), glm::max(before.max, r.bounds.max)});
     } else if (r.placement == Placement::Child && r.childIndex >= 0 && r.body && r.body->body) {
         BodyRecord& b = *r.body;
         const btTransform local = b.body->getWorldTransform().inverse() * ToBullet(r.pose);
@@ -560,6 +557,20 @@ void PhysicsScene::RebuildBody(BodyRecord& b)
 void PhysicsScene::WakeBodiesNear(const Aabb& bounds)
 {
     if (bodies.empty()) return;
+    // A scene holds a handful of bodies and hundreds of colliders that may move every frame: a
+    // look at each body is then cheaper than a broadphase walk, whose cost grows with the
+    // colliders crowding round the moved one (a pack of walking creatures).
+    constexpr std::size_t FewBodies = 32;
+    if (bodies.size() <= FewBodies) {
+        const btVector3 low = ToBullet(bounds.min - glm::vec3(0.05f));
+        const btVector3 high = ToBullet(bounds.max + glm::vec3(0.05f));
+        for (const auto& b : bodies) {
+            if (!b->inWorld || b->kinematic || !b->body) continue;
+            const btBroadphaseProxy* proxy = b->body->getBroadphaseHandle();
+            if (proxy && TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax)) b->body->activate(true);
+        }
+        return;
+    }
     std::vector<const btCollisionObject*>& found = candidates;
     found.clear();
     CandidateCollector collector(found);

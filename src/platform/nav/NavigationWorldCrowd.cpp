@@ -151,11 +151,9 @@ namespace {
 // a few radii: a jam at a wall or round the one they all chase. Sampling velocities to avoid
 // them is then wasted work that grows with the jam (every sample is tested against each
 // neighbour and wall), while separation and the crowd's collision pass keep the bodies apart
-// all the same; the flag clears as soon as the jam loosens, here when the set no longer fits in
-// the query range.
-constexpr float QueryRadii = 3.0f;
-constexpr float HemmedInRadii = 2.625f;
-constexpr float LooseRadii = QueryRadii;
+// all the same; the flag clears as soon as the jam loosens.
+constexpr float HemmedInRadii = 3.5f;
+constexpr float LooseRadii = 4.0f;
 
 bool HemmedIn(const dtCrowdAgent& agent, float radius, bool wasHemmedIn)
 {
@@ -171,11 +169,10 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& agent, float radius, float heigh
     p.height = height;
     p.maxAcceleration = std::max(0.0f, agent.acceleration);
     p.maxSpeed = std::max(0.0f, agent.speed);
-    // Neighbours and walls within three radii are enough to steer by at walking speed. The
+    // Neighbours and walls within four radii are enough to steer by at walking speed. The
     // neighbour search's cost grows with the square of the agents in range (it gathers up to 32
-    // and checks each against those found), so a wider range makes a dense crowd dearer per agent:
-    // a pack of a hundred round the character cost a tenth of its frame at four radii.
-    p.collisionQueryRange = radius * QueryRadii;
+    // and checks each against those found), so a wider range makes a dense crowd dearer per agent.
+    p.collisionQueryRange = radius * 4.0f;
     p.pathOptimizationRange = radius * 30.0f;
     p.separationWeight = 2.0f;
     const int quality = glm::clamp(agent.avoidanceQuality, 0, 4);

@@ -421,7 +421,10 @@ void PhysicsScene::UpdatePlacedPose(ColliderRecord& r)
     if (r.placement == Placement::Own) {
         r.ownObject->setWorldTransform(ToBullet(r.pose));
         dynamics->updateSingleAabb(r.ownObject.get());
-        if (!r.trigger) WakeBodiesNear({glm::min(before.min, r.bounds.min), glm::max(before.max, r.bounds.max)});
+        if (!r.trigger) {
+            WakeBodiesNear(before);
+            WakeBodiesNear(r.bounds);
+        }
     } else if (r.placement == Placement::Child && r.childIndex >= 0 && r.body && r.body->body) {
         BodyRecord& b = *r.body;
         const btTransform local = b.body->getWorldTransform().inverse() * ToBullet(r.pose);
@@ -559,15 +562,16 @@ void PhysicsScene::WakeBodiesNear(const Aabb& bounds)
     if (bodies.empty()) return;
     // A scene holds a handful of bodies and hundreds of colliders that may move every frame: a
     // look at each body is then cheaper than a broadphase walk, whose cost grows with the
-    // colliders crowding round the moved one (a pack of walking creatures).
+    // colliders crowding round the moved one (a pack of walking creatures). The test is the one
+    // the walk makes, against the body's bounds as the broadphase keeps them (with its margin).
     constexpr std::size_t FewBodies = 32;
     if (bodies.size() <= FewBodies) {
-        const btVector3 low = ToBullet(bounds.min - glm::vec3(0.05f));
-        const btVector3 high = ToBullet(bounds.max + glm::vec3(0.05f));
+        const btDbvtVolume area = btDbvtVolume::FromMM(ToBullet(bounds.min - glm::vec3(0.05f)),
+                                                       ToBullet(bounds.max + glm::vec3(0.05f)));
         for (const auto& b : bodies) {
             if (!b->inWorld || b->kinematic || !b->body) continue;
-            const btBroadphaseProxy* proxy = b->body->getBroadphaseHandle();
-            if (proxy && TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax)) b->body->activate(true);
+            const auto* proxy = static_cast<const btDbvtProxy*>(b->body->getBroadphaseHandle());
+            if (proxy && proxy->leaf && Intersect(proxy->leaf->volume, area)) b->body->activate(true);
         }
         return;
     }

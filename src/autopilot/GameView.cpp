@@ -1,5 +1,8 @@
 #include "autopilot/GameView.h"
 
+#include <cstdlib>
+#include <utility>
+
 namespace Ostrel::Autopilot {
 
 namespace {
@@ -70,7 +73,9 @@ void ReadObject(const Json& object, GameView& view)
 
 const std::vector<std::string>& GameView::Parts()
 {
-    static const std::vector<std::string> parts{"state", "player", "record", "clock", "objects", "upgrades"};
+    // Not the record: everything the pilot reads of it is on screen (the counters, the forge's
+    // levels, the health bar, the clock), and the whole record costs more to build than the rest.
+    static const std::vector<std::string> parts{"state", "player", "hud", "clock", "objects", "upgrades"};
     return parts;
 }
 
@@ -79,11 +84,7 @@ GameView GameView::From(const nlohmann::ordered_json& dump)
     GameView view;
     if (!dump.is_object()) return view;
     if (const auto it = dump.find("state"); it != dump.end() && it->is_string()) view.state = it->get<std::string>();
-    if (const auto it = dump.find("player"); it != dump.end() && it->is_object()) {
-        view.hasPlayer = it->contains("position") && (*it)["position"].is_array();
-        view.player = Ground(it->value("position", Json()));
-        view.alive = Flag(*it, "alive", true);
-    }
+    float maxHealth = 0.0f;
     if (const auto it = dump.find("record"); it != dump.end() && it->is_object()) {
         const Json& record = *it;
         view.wood = Counter(record, "woods");
@@ -93,21 +94,34 @@ GameView GameView::From(const nlohmann::ordered_json& dump)
         view.swordLevel = Level(record, "sword");
         view.axeLevel = Level(record, "axe");
         view.pickLevel = Level(record, "pick");
-        const float maxHealth = Number(record, "playerMaxHealth", 0.0f);
-        const auto player = dump.find("player");
-        const float health = player != dump.end() && player->is_object() ? Number(*player, "health", maxHealth) : maxHealth;
-        if (maxHealth > 0.0f) view.health = health / maxHealth;
+        maxHealth = Number(record, "playerMaxHealth", 0.0f);
         view.day = static_cast<int>(Number(record, "day", 0.0f));
+    }
+    // What the screen shows wins over the record where both are there.
+    if (const auto it = dump.find("hud"); it != dump.end() && it->is_object()) {
+        for (auto [key, counter] : {std::pair{"wood", &view.wood}, std::pair{"stone", &view.stone}, std::pair{"gold", &view.gold}})
+            if (const auto text = it->find(key); text != it->end() && text->is_string() && !text->get_ref<const std::string&>().empty())
+                *counter = std::strtof(text->get_ref<const std::string&>().c_str(), nullptr);
+    }
+    if (const auto it = dump.find("player"); it != dump.end() && it->is_object()) {
+        view.hasPlayer = it->contains("position") && (*it)["position"].is_array();
+        view.player = Ground(it->value("position", Json()));
+        view.alive = Flag(*it, "alive", true);
+        maxHealth = Number(*it, "maxHealth", maxHealth);
+        if (maxHealth > 0.0f) view.health = Number(*it, "health", maxHealth) / maxHealth;
     }
     if (const auto it = dump.find("clock"); it != dump.end() && it->is_object()) {
         view.isDay = Flag(*it, "isDay", true);
         view.day = static_cast<int>(Number(*it, "day", static_cast<float>(view.day)));
     }
     if (const auto it = dump.find("upgrades"); it != dump.end() && it->is_object())
-        for (const char* kind : {"armor", "sword", "axe", "pick"})
-            if (const auto entry = it->find(kind); entry != it->end() && entry->is_object())
-                if (const auto price = entry->find("price"); price != entry->end() && price->is_number())
-                    view.prices[kind] = price->get<float>();
+        for (auto [kind, level] : {std::pair{"armor", &view.armorLevel}, std::pair{"sword", &view.swordLevel},
+                                   std::pair{"axe", &view.axeLevel}, std::pair{"pick", &view.pickLevel}}) {
+            const auto entry = it->find(kind);
+            if (entry == it->end() || !entry->is_object()) continue;
+            if (const auto price = entry->find("price"); price != entry->end() && price->is_number()) view.prices[kind] = price->get<float>();
+            if (const auto shown = entry->find("level"); shown != entry->end() && shown->is_number()) *level = shown->get<int>();
+        }
     if (const auto it = dump.find("objects"); it != dump.end() && it->is_array())
         for (const auto& object : *it)
             if (object.is_object()) ReadObject(object, view);

@@ -10,6 +10,8 @@
 #include "world/EnemyComponent.h"
 #include "world/LevelComponent.h"
 #include "world/LockZoneComponent.h"
+#include "world/LifeCount.h"
+#include "world/ResourceComponent.h"
 #include "world/UpgradeZoneComponent.h"
 
 #include <algorithm>
@@ -55,8 +57,24 @@ nlohmann::ordered_json ZoneCentre(const Platform::Component& zone)
 
 } // namespace
 
-nlohmann::ordered_json ResourceNodesJson(const Platform::Scene& scene, const LevelComponent& level)
+nlohmann::ordered_json ResourceNodesJson(const Platform::Scene& scene, const LevelComponent& level, FoundNodes& found)
 {
+    if (found.scene != &scene) {
+        found = FoundNodes{};
+        found.scene = &scene;
+    }
+    if (found.nodesAt != LifeCount<ResourceComponent>::Changes()) {
+        const std::vector<ResourceComponent*> nodes = scene.FindObjectsOfType<ResourceComponent>(true);
+        found.nodes.assign(nodes.begin(), nodes.end());
+        found.nodesAt = LifeCount<ResourceComponent>::Changes();
+    }
+    if (found.enemiesAt != LifeCount<EnemyComponent>::Changes()) {
+        // Inactive ones too, so one being switched off or on needs no new search; the list below
+        // skips them as a search of the active ones would.
+        const std::vector<EnemyComponent*> enemies = scene.FindObjectsOfType<EnemyComponent>(true);
+        found.enemies.assign(enemies.begin(), enemies.end());
+        found.enemiesAt = LifeCount<EnemyComponent>::Changes();
+    }
     nlohmann::ordered_json objects = nlohmann::ordered_json::array();
     std::set<const ResourceComponent*> listed;
     auto add = [&](const std::vector<Platform::Ref<ResourceComponent>>& array, bool enemy) {
@@ -69,11 +87,11 @@ nlohmann::ordered_json ResourceNodesJson(const Platform::Scene& scene, const Lev
     add(level.levelWoodsEnemies, true);
     add(level.levelStonesNeutral, false);
     add(level.levelWoodsNeutral, false);
-    for (const ResourceComponent* node : scene.FindObjectsOfType<ResourceComponent>(true))
+    for (const ResourceComponent* node : found.nodes)
         if (listed.insert(node).second && !node->IsDestroyRequested()) objects.push_back(NodeJson(*node, false));
     // The night's enemies: the living ones, and those turning back into nodes at dawn.
-    for (const EnemyComponent* enemy : scene.FindObjectsOfType<EnemyComponent>()) {
-        if (enemy->IsDestroyRequested()) continue;
+    for (const EnemyComponent* enemy : found.enemies) {
+        if (enemy->IsDestroyRequested() || !enemy->sceneObject().activeInHierarchy()) continue;
         const glm::vec3 p = enemy->transform().position();
         nlohmann::ordered_json entry;
         entry["kind"] = "enemy";

@@ -39,13 +39,22 @@ int Level(const Json& record, const char* name)
     return it != record.end() && it->is_object() ? static_cast<int>(Number(*it, "level", -1.0f)) : -1;
 }
 
+// A string field, or "" (read in place: the pilot reads every object several times a second).
+const std::string& Text(const Json& object, const char* key)
+{
+    static const std::string none;
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get_ref<const std::string&>() : none;
+}
+
 void ReadObject(const Json& object, GameView& view)
 {
-    const std::string kind = object.value("kind", "");
+    const std::string& kind = Text(object, "kind");
     const int id = static_cast<int>(Number(object, "id", -1.0f));
-    const glm::vec2 at = Ground(object.value("position", Json()));
+    const auto position = object.find("position");
+    const glm::vec2 at = position != object.end() ? Ground(*position) : glm::vec2(0.0f);
     if (kind == "resource") {
-        if (Flag(object, "active", true) && !Flag(object, "enemy")) view.nodes.push_back({id, object.value("type", ""), at});
+        if (Flag(object, "active", true) && !Flag(object, "enemy")) view.nodes.push_back({id, Text(object, "type"), at});
     } else if (kind == "fence" || kind == "tower") {
         GameView::Site site{id, kind == "tower", Flag(object, "builded"), Flag(object, "available"), at, std::nullopt, {}};
         if (const auto pad = object.find("pad"); pad != object.end() && pad->is_array()) site.pad = Ground(*pad);
@@ -56,7 +65,7 @@ void ReadObject(const Json& object, GameView& view)
     } else if (kind == "zone") {
         view.zones.push_back({id, Flag(object, "unlocked"), at});
     } else if (kind == "convertZone") {
-        view.exchanges.push_back({object.value("resource", ""), at});
+        view.exchanges.push_back({Text(object, "resource"), at});
     } else if (kind == "upgradeZone") {
         view.forge = at;
     } else if (kind == "portal") {

@@ -21,12 +21,21 @@ namespace Ostrel {
 
 namespace {
 
+// An object with room for its fields: the dump makes one per node several times a second, and an
+// object grown field by field copies its fields each time it grows.
+nlohmann::ordered_json Entry(std::size_t fields)
+{
+    nlohmann::ordered_json entry = nlohmann::ordered_json::object();
+    entry.get_ref<nlohmann::ordered_json::object_t&>().reserve(fields);
+    return entry;
+}
+
 nlohmann::ordered_json NodeJson(const ResourceComponent& node, bool enemy)
 {
     const glm::vec3 p = node.transform().position();
     const auto& names = Platform::EnumNames<EResources>::names;
     const auto type = static_cast<std::size_t>(node.resourceType);
-    nlohmann::ordered_json entry;
+    nlohmann::ordered_json entry = Entry(7);
     entry["kind"] = "resource";
     entry["id"] = node.id;
     entry["type"] = type < names.size() ? std::string(names[type]) : std::to_string(type);
@@ -93,7 +102,7 @@ nlohmann::ordered_json ResourceNodesJson(const Platform::Scene& scene, const Lev
     for (const EnemyComponent* enemy : found.enemies) {
         if (enemy->IsDestroyRequested() || !enemy->sceneObject().activeInHierarchy()) continue;
         const glm::vec3 p = enemy->transform().position();
-        nlohmann::ordered_json entry;
+        nlohmann::ordered_json entry = Entry(6);
         entry["kind"] = "enemy";
         entry["id"] = enemy->id;
         entry["type"] = enemy->resType == EResources::stone ? "stone" : "wood";
@@ -111,7 +120,7 @@ nlohmann::ordered_json BuildingSitesJson(const LevelComponent& level, const Leve
     auto site = [](const char* kind, const Platform::Component& c, const Platform::Transform* pad, int id, bool builded,
                    bool available, float health) {
         const glm::vec3 p = c.transform().position();
-        nlohmann::ordered_json entry;
+        nlohmann::ordered_json entry = Entry(9);
         entry["kind"] = kind;
         entry["id"] = id;
         entry["builded"] = builded;

@@ -9,8 +9,8 @@
 #include "world/ConvertZoneComponent.h"
 #include "world/EnemyComponent.h"
 #include "world/LevelComponent.h"
-#include "world/LockZoneComponent.h"
 #include "world/LifeCount.h"
+#include "world/LockZoneComponent.h"
 #include "world/ResourceComponent.h"
 #include "world/UpgradeZoneComponent.h"
 

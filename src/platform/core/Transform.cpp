@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -54,7 +55,7 @@ glm::vec3 QuatToEuler(const glm::quat& rotation)
 
 std::uint64_t Transform::worldChanges = 0;
 
-Transform::Transform(SceneObject& owner) : owner(owner) {}
+Transform::Transform(SceneObject& owner) : owner(owner), stamp(++worldChanges) {}
 
 glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRot); }
 
@@ -86,22 +87,39 @@ void Transform::UpdateWorld() const
     if (const Transform* p = parent()) {
         world = p->localToWorldMatrix() * local;
         worldRot = glm::normalize(p->rotation() * localRot);
+        cleanVersion = std::max(stamp, p->cleanVersion); // the parent was cleaned just above
     } else {
         world = local;
         worldRot = localRot;
+        cleanVersion = stamp;
     }
     worldDirty = false;
 }
 
 void Transform::MarkWorldDirty()
 {
-    ++version;
-    ++worldChanges;
-    // A clean child means its subtree is clean too only if we stop at already-dirty nodes after
-    // bumping their version; versions must still grow for every affected descendant, so walk all.
+    stamp = ++worldChanges;
+    if (worldDirty) return; // the whole subtree is dirty already
     worldDirty = true;
-    const int count = childCount();
-    for (int i = 0; i < count; ++i) GetChild(i).MarkWorldDirty();
+    for (const auto& child : owner.children()) child->transform().MarkSubtreeDirty();
+}
+
+void Transform::MarkSubtreeDirty()
+{
+    if (worldDirty) return;
+    worldDirty = true;
+    for (const auto& child : owner.children()) child->transform().MarkSubtreeDirty();
+}
+
+std::uint64_t Transform::worldVersion() const
+{
+    // Up through the dirty part of the path; the first clean ancestor holds the rest.
+    std::uint64_t newest = 0;
+    for (const Transform* t = this; t; t = t->parent()) {
+        if (!t->worldDirty) return std::max(newest, t->cleanVersion);
+        newest = std::max(newest, t->stamp);
+    }
+    return newest;
 }
 
 const glm::mat4& Transform::localToWorldMatrix() const

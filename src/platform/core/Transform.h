@@ -68,7 +68,7 @@ public:
 
     // Grows every time the world pose of this transform changes (its own or an ancestor's), so
     // mirrors such as physics bodies can tell whether they must be moved.
-    std::uint64_t worldVersion() const { return version; }
+    std::uint64_t worldVersion() const;
     // Grows every time any transform's world pose changes, so a mirror of many transforms can
     // skip its per-transform checks while nothing has moved.
     static std::uint64_t WorldChangeCount() { return worldChanges; }
@@ -77,6 +77,7 @@ private:
     friend class SceneObject;
     friend class Scene;
     void MarkWorldDirty();
+    void MarkSubtreeDirty();
     void UpdateWorld() const;
 
     SceneObject& owner;
@@ -84,10 +85,17 @@ private:
     glm::quat localRot{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScl{1.0f};
 
+    // A dirty transform's descendants are all dirty: cleaning runs root-down along the path, new
+    // transforms start dirty and every re-parenting marks the moved one. So marking can stop at a
+    // node already dirty, and a moved limb writes its own subtree only once between two reads.
     mutable bool worldDirty = true;
     mutable glm::mat4 world{1.0f};
     mutable glm::quat worldRot{1.0f, 0.0f, 0.0f, 0.0f};
-    std::uint64_t version = 1;
+    // The world version is the newest stamp on the path to the root: a move stamps only the moved
+    // transform, and its descendants see it through the path. A clean transform keeps the value
+    // it had when cleaned, which stays right until something on the path is marked again.
+    std::uint64_t stamp;
+    mutable std::uint64_t cleanVersion = 0;
     static std::uint64_t worldChanges;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/core/Log.h"
+#include "platform/core/Transform.h"
 #include "platform/loop/RoutineScheduler.h"
 #include "platform/nav/NavFixture.h"
 
@@ -76,8 +77,9 @@ TEST(NavAgents, DoNotPassThroughEachOther)
     EXPECT_LT(Flat(At(b), {-5, 0, 0}), 0.5f);
 }
 
-// Each pose write dirties the agent's whole hierarchy (limbs, bars, colliders that re-sync), so a
-// walker writes once a frame and one standing at its goal not at all.
+// Each pose write moves the agent's whole hierarchy (limbs, bars, colliders that re-sync), so a
+// walker writes once a frame and one standing at its goal not at all. Nothing else in the
+// fixture moves, so the world's change count counts the agent's writes.
 TEST(NavAgents, DirtyTheirHierarchyOnceAFrameWhileWalkingAndNotAtRest)
 {
     NavFixture f;
@@ -87,13 +89,17 @@ TEST(NavAgents, DirtyTheirHierarchyOnceAFrameWhileWalkingAndNotAtRest)
     f.Frames(1);
     ASSERT_TRUE(agent.SetDestination({4, 0, 3}));
     f.Frames(5); // under way and turning toward the goal
-    std::uint64_t before = limb.transform().worldVersion();
-    f.Frames(10);
-    EXPECT_EQ(limb.transform().worldVersion() - before, 10u);
+    for (int i = 0; i < 10; ++i) {
+        const std::uint64_t version = limb.transform().worldVersion();
+        const std::uint64_t changes = Transform::WorldChangeCount();
+        f.Frames(1);
+        EXPECT_GT(limb.transform().worldVersion(), version) << "frame " << i;
+        EXPECT_EQ(Transform::WorldChangeCount() - changes, 1u) << "frame " << i;
+    }
     f.Frames(60 * 6);
     ASSERT_LT(Flat(At(agent), {4, 0, 3}), 0.3f);
     const glm::quat turned = agent.transform().rotation();
-    before = limb.transform().worldVersion();
+    const std::uint64_t before = limb.transform().worldVersion();
     f.Frames(30);
     EXPECT_EQ(limb.transform().worldVersion(), before);
     EXPECT_EQ(agent.transform().rotation(), turned);

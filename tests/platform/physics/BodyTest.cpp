@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace Ostrel::Platform {
 namespace {
@@ -52,6 +53,31 @@ TEST(DynamicBodies, FallAndComeToRestOnTheGround)
     EXPECT_NEAR(ball.position().y, 0.5f, 0.05f);
     EXPECT_NEAR(glm::length(ball.velocity()), 0.0f, 0.05f);
 }
+
+// A body asleep on a static collider falls once the collider moves from under it, whether the
+// scene holds a few bodies or many (others resting far off).
+class SleepersOnAMovedShelf : public ::testing::TestWithParam<int> {};
+
+TEST_P(SleepersOnAMovedShelf, WakeAndFall)
+{
+    PhysicsFixture physics;
+    physics.Box("Floor", {0, -20.5f, 0}, {200, 1, 200});
+    BoxCollider& shelf = physics.Box("Shelf", {0, -0.5f, 0}, {2, 1, 2});
+    auto& sleeper = physics.Sphere("Sleeper", {0, 0.5f, 0}, 0.5f).sceneObject().AddComponent<Rigidbody>();
+    for (int i = 0; i < GetParam(); ++i) {
+        physics.Sphere("Other", {20.0f + 2.0f * static_cast<float>(i % 20), -19.5f, 20.0f + 2.0f * static_cast<float>(i / 20)}, 0.5f)
+            .sceneObject()
+            .AddComponent<Rigidbody>();
+    }
+    physics.Frames(300);
+    ASSERT_TRUE(sleeper.IsSleeping());
+    shelf.transform().SetPosition({6, -0.5f, 0});
+    physics.Frames(30);
+    EXPECT_LT(sleeper.position().y, -0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(DynamicBodies, SleepersOnAMovedShelf, ::testing::Values(0, 40),
+                         [](const auto& info) { return info.param == 0 ? std::string("Alone") : std::string("AmongMany"); });
 
 TEST(DynamicBodies, CollideOnlyWhereTheLayerMatrixSays)
 {

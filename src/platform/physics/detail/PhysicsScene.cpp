@@ -560,6 +560,21 @@ void PhysicsScene::RebuildBody(BodyRecord& b)
 void PhysicsScene::WakeBodiesNear(const Aabb& bounds)
 {
     if (bodies.empty()) return;
+    // A scene holds a handful of bodies and hundreds of colliders that may move every frame: a
+    // look at each body is then cheaper than a broadphase walk, whose cost grows with the
+    // colliders crowding round the moved one (a pack of walking creatures). The test is the one
+    // the walk makes, against the body's bounds as the broadphase keeps them (with its margin).
+    constexpr std::size_t FewBodies = 32;
+    if (bodies.size() <= FewBodies) {
+        const btDbvtVolume area = btDbvtVolume::FromMM(ToBullet(bounds.min - glm::vec3(0.05f)),
+                                                       ToBullet(bounds.max + glm::vec3(0.05f)));
+        for (const auto& b : bodies) {
+            if (!b->inWorld || b->kinematic || !b->body) continue;
+            const auto* proxy = static_cast<const btDbvtProxy*>(b->body->getBroadphaseHandle());
+            if (proxy && proxy->leaf && Intersect(proxy->leaf->volume, area)) b->body->activate(true);
+        }
+        return;
+    }
     std::vector<const btCollisionObject*>& found = candidates;
     found.clear();
     CandidateCollector collector(found);

@@ -48,6 +48,21 @@ float MaxScale(const glm::mat4& m)
     return std::sqrt(std::max({sx, sy, sz}));
 }
 
+// The texels a clip-space box of the shadow map touches, with a texel to spare on each side for
+// the rasteriser's rounding; empty for an empty box.
+glm::ivec4 MapArea(glm::vec2 low, glm::vec2 high, int resolution)
+{
+    if (low.x > high.x || low.y > high.y) return {0, 0, 0, 0};
+    auto texel = [&](float clip, float slack) {
+        float t = std::floor((clip * 0.5f + 0.5f) * static_cast<float>(resolution) + slack);
+        return static_cast<int>(std::clamp(t, 0.0f, static_cast<float>(resolution)));
+    };
+    int x0 = texel(low.x, -1.0f), y0 = texel(low.y, -1.0f);
+    int x1 = texel(high.x, 2.0f), y1 = texel(high.y, 2.0f);
+    if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 Light* PickSun(RenderWorld& world, RenderSettings& settings)
 {
     if (Light* chosen = settings.sun.Get()) return chosen->isActiveAndEnabled() ? chosen : nullptr;
@@ -138,6 +153,7 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
         keys.clear();
         movingKeys.clear();
         nextCasterPlaces.clear();
+        glm::vec2 movingLow(1.0f), movingHigh(-1.0f); // in the map's clip space, -1..1
         // The digest of the still layer: its projection and each still caster with its place.
         std::uint64_t digest = Mix(FnvBasis, &fitted.lightViewProjection, sizeof(glm::mat4));
         digest = Mix(digest, &frame.shadow.resolution, sizeof(int));
@@ -149,6 +165,13 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
             // A caster seen for the first time joins the still layer (which its arrival redraws).
             bool still = before == casterPlaces.end() || before->second == c.model;
             (still ? keys : movingKeys).push_back(OpaqueKey(0, false, c.mesh->id(), 0.0f, i));
+            if (!still) {
+                // The sun's projection is orthographic: a bounding sphere covers a square.
+                glm::vec2 at(fitted.lightViewProjection * glm::vec4(c.center, 1.0f));
+                glm::vec2 reach(c.radius / fitted.radius);
+                movingLow = glm::min(movingLow, at - reach);
+                movingHigh = glm::max(movingHigh, at + reach);
+            }
             if (still) {
                 digest = Mix(digest, &c.owner, sizeof(c.owner));
                 digest = Mix(digest, &c.mesh, sizeof(c.mesh));
@@ -157,6 +180,7 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
         }
         casterPlaces.swap(nextCasterPlaces);
         frame.shadow.stillChanged = digest != stillDigest;
+        frame.shadow.movingArea = MapArea(movingLow, movingHigh, frame.shadow.resolution);
         stillDigest = digest;
         EmitOpaque(frame, frame.shadow.casters);
         keys.swap(movingKeys);

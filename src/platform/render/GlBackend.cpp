@@ -96,8 +96,6 @@ GlBackend::GlBackend()
 
     glGenTextures(1, &shadowTexture);
     glGenFramebuffers(1, &shadowFramebuffer);
-    glGenTextures(1, &movingShadowTexture);
-    glGenFramebuffers(1, &movingShadowFramebuffer);
 
     glGenVertexArrays(1, &uiVao);
     glGenBuffers(1, &uiVertexBuffer);
@@ -136,8 +134,6 @@ GlBackend::~GlBackend()
     glDeleteVertexArrays(1, &uiVao);
     glDeleteFramebuffers(1, &shadowFramebuffer);
     glDeleteTextures(1, &shadowTexture);
-    glDeleteFramebuffers(1, &movingShadowFramebuffer);
-    glDeleteTextures(1, &movingShadowTexture);
     glDeleteBuffers(1, &instanceBuffer);
     glDeleteVertexArrays(1, &emptyVao);
     for (auto& [key, program] : litPrograms) glDeleteProgram(program.name);
@@ -300,15 +296,14 @@ void GlBackend::ShadowTarget(unsigned texture, unsigned framebuffer, int resolut
 void GlBackend::ShadowPassDraw(const RenderFrame& frame)
 {
     int resolution = frame.shadow.resolution;
-    bool redrawStill = frame.shadow.stillChanged || !stillLayerValid;
+    bool redrawAll = frame.shadow.stillChanged || !stillLayerValid;
     if (resolution != shadowResolution) {
         ShadowTarget(shadowTexture, shadowFramebuffer, resolution);
-        ShadowTarget(movingShadowTexture, movingShadowFramebuffer, resolution);
         shadowResolution = resolution;
-        redrawStill = true;
+        redrawAll = true;
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glViewport(0, 0, resolution, resolution);
-    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     // Faces turned to the sun are enough for the map (open meshes such as planes still cast when
     // their front faces the sun), and culling the rest halves the rasteriser's work here. The
@@ -319,23 +314,35 @@ void GlBackend::ShadowPassDraw(const RenderFrame& frame)
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadowProgram);
     SetMat4(shadowProgram, "uLightViewProjection", frame.shadow.lightViewProjection);
-    // The still casters' layer is drawn again only when it would come out different; the moving
-    // casters go over a copy of it each frame.
-    if (redrawStill) {
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    // While the still casters would draw what the map holds, only the texels where the moving
+    // ones stood last frame or stand now are cleared and drawn again (still casters included), so
+    // a walking character costs a patch of the map, not a copy of all of it.
+    const glm::ivec4 area = frame.shadow.movingArea;
+    glm::ivec4 patch = area;
+    if (!redrawAll) {
+        if (dirtyShadowArea.z > 0 && area.z > 0) {
+            glm::ivec2 low = glm::min(glm::ivec2(area), glm::ivec2(dirtyShadowArea));
+            glm::ivec2 high = glm::max(glm::ivec2(area) + glm::ivec2(area.z, area.w),
+                                       glm::ivec2(dirtyShadowArea) + glm::ivec2(dirtyShadowArea.z, dirtyShadowArea.w));
+            patch = {low, high - low};
+        } else if (dirtyShadowArea.z > 0) {
+            patch = dirtyShadowArea;
+        }
+    }
+    if (redrawAll || patch.z > 0) {
+        if (redrawAll) {
+            glDisable(GL_SCISSOR_TEST);
+        } else {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(patch.x, patch.y, patch.z, patch.w);
+        }
         glClear(GL_DEPTH_BUFFER_BIT);
         DrawBatches(frame.shadow.casters);
-        stillLayerValid = true;
-    }
-    sampledShadowTexture = shadowTexture;
-    if (!frame.shadow.movingCasters.empty()) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, shadowFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, movingShadowFramebuffer);
-        glBlitFramebuffer(0, 0, resolution, resolution, 0, 0, resolution, resolution, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, movingShadowFramebuffer);
         DrawBatches(frame.shadow.movingCasters);
-        sampledShadowTexture = movingShadowTexture;
+        glDisable(GL_SCISSOR_TEST);
     }
+    dirtyShadowArea = frame.shadow.movingCasters.empty() ? glm::ivec4(0) : area;
+    stillLayerValid = true;
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -424,7 +431,7 @@ void GlBackend::SetLitUniforms(unsigned program, const RenderFrame& frame, const
     else glUniform2f(At(p, "uFogRange"), 1e20f, 2e20f);
     glUniform1f(At(p, "uShadowStrength"), frame.shadowStrength);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, sampledShadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glUniform1i(At(p, "uShadowMap"), 0);
     if (frame.shadow.enabled) {
         float texel = 1.0f / static_cast<float>(frame.shadow.resolution);

@@ -3,6 +3,8 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderFrame.h"
 
+#include <glm/glm.hpp>
+
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -77,12 +79,10 @@ private:
     unsigned emptyVao = 0;
     unsigned instanceBuffer = 0;
     std::size_t instanceCapacity = 0;
-    unsigned shadowFramebuffer = 0; // the still casters' layer, kept from frame to frame
+    unsigned shadowFramebuffer = 0; // kept from frame to frame
     unsigned shadowTexture = 0;
-    unsigned movingShadowFramebuffer = 0; // a copy of it with the moving casters drawn over
-    unsigned movingShadowTexture = 0;
-    unsigned sampledShadowTexture = 0;
     bool stillLayerValid = false;
+    glm::ivec4 dirtyShadowArea{0}; // where moving casters were drawn over the still ones last frame
     int shadowResolution = 0;
     unsigned uiVao = 0;
     unsigned uiVertexBuffer = 0;

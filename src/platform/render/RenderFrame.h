@@ -68,8 +68,8 @@ struct ViewPass {
 
 // The shadow map in two layers: casters that stood still since the last frame, and those that
 // moved. While `stillChanged` is false the still casters would draw the same depths as last frame
-// (same projection, same casters in the same places), so a backend may keep that layer and draw
-// only the moving casters over a copy of it.
+// (same projection, same casters in the same places), so a backend may keep the map and redraw
+// only where the moving casters were last frame and are now: `movingArea` holds them all.
 struct ShadowPass {
     bool enabled = false;
     int resolution = 1024;
@@ -78,6 +78,9 @@ struct ShadowPass {
     std::vector<DrawBatch> casters; // the still ones
     std::vector<DrawBatch> movingCasters;
     bool stillChanged = true;
+    // Texels of the map the moving casters can cover: x, y from the map's first row, width,
+    // height; empty when none moves.
+    glm::ivec4 movingArea{0, 0, 0, 0};
 };
 
 struct PointLightData {
@@ -116,6 +119,7 @@ struct RenderFrame {
         shadow.movingCasters.clear();
         shadow.enabled = false;
         shadow.stillChanged = true;
+        shadow.movingArea = {0, 0, 0, 0};
         // Views are resized by the builder, not cleared, so their batch lists keep their capacity.
         for (auto& v : views) {
             v.opaque.clear();

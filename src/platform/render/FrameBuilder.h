@@ -62,6 +62,8 @@ private:
     std::unordered_map<const void*, glm::mat4> nextCasterPlaces;
     std::vector<std::uint64_t> movingKeys;
     std::uint64_t stillDigest = 0;
+    std::vector<std::pair<std::uint32_t, glm::ivec4>> stillSquares; // candidate, shadow-map texels
+    glm::ivec4 lastMovingArea{0};
     glm::vec3 shadowLightDirection{0.0f}; // the sun's way as the shadow map last took it
 };
 

@@ -314,34 +314,21 @@ void GlBackend::ShadowPassDraw(const RenderFrame& frame)
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadowProgram);
     SetMat4(shadowProgram, "uLightViewProjection", frame.shadow.lightViewProjection);
-    // While the still casters would draw what the map holds, only the texels where the moving
-    // ones stood last frame or stand now are cleared and drawn again (still casters included), so
-    // a walking character costs a patch of the map, not a copy of all of it.
-    const glm::ivec4 area = frame.shadow.movingArea;
-    glm::ivec4 patch = area;
-    if (!redrawAll) {
-        if (dirtyShadowArea.z > 0 && area.z > 0) {
-            glm::ivec2 low = glm::min(glm::ivec2(area), glm::ivec2(dirtyShadowArea));
-            glm::ivec2 high = glm::max(glm::ivec2(area) + glm::ivec2(area.z, area.w),
-                                       glm::ivec2(dirtyShadowArea) + glm::ivec2(dirtyShadowArea.z, dirtyShadowArea.w));
-            patch = {low, high - low};
-        } else if (dirtyShadowArea.z > 0) {
-            patch = dirtyShadowArea;
-        }
-    }
-    if (redrawAll || patch.z > 0) {
-        if (redrawAll) {
-            glDisable(GL_SCISSOR_TEST);
-        } else {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(patch.x, patch.y, patch.z, patch.w);
-        }
+    if (redrawAll) {
+        glDisable(GL_SCISSOR_TEST);
         glClear(GL_DEPTH_BUFFER_BIT);
         DrawBatches(frame.shadow.casters);
         DrawBatches(frame.shadow.movingCasters);
+    } else if (const glm::ivec4 patch = frame.shadow.patch; patch.z > 0 && patch.w > 0) {
+        // The kept map is out of date only where the moving casters were or are: a walking
+        // character costs a patch of the map, not all of it.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(patch.x, patch.y, patch.z, patch.w);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawBatches(frame.shadow.patchCasters);
+        DrawBatches(frame.shadow.movingCasters);
         glDisable(GL_SCISSOR_TEST);
     }
-    dirtyShadowArea = frame.shadow.movingCasters.empty() ? glm::ivec4(0) : area;
     stillLayerValid = true;
     glDisable(GL_POLYGON_OFFSET_FILL);
 }

@@ -3,8 +3,6 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderFrame.h"
 
-#include <glm/glm.hpp>
-
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -82,7 +80,6 @@ private:
     unsigned shadowFramebuffer = 0; // kept from frame to frame
     unsigned shadowTexture = 0;
     bool stillLayerValid = false;
-    glm::ivec4 dirtyShadowArea{0}; // where moving casters were drawn over the still ones last frame
     int shadowResolution = 0;
     unsigned uiVao = 0;
     unsigned uiVertexBuffer = 0;

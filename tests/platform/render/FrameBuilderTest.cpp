@@ -185,6 +185,34 @@ TEST(FrameBuilder, ShadowCastersSplitIntoAStillLayerThatChangesOnlyWhenItsCaster
     EXPECT_EQ(build(), std::make_tuple(1u, 0u, true)) << "a caster gone takes its shadow with it";
 }
 
+// While the still layer is kept, a moving caster redraws a patch of the map: the still casters
+// that reach into it come along, those far off do not.
+TEST(FrameBuilder, AMovingCasterBringsOnlyTheStillCastersNearItIntoItsPatch)
+{
+    RenderTestScene world;
+    world.Add("box", {2, 0, 10});
+    world.Add("box", {-12, 0, 30});
+    MeshRenderer& walker = world.Add("sphere", {1, 0, 10});
+    FrameBuilder builder;
+    RenderFrame frame;
+    builder.Build(world.scene(), frame);
+    builder.Build(world.scene(), frame);
+    EXPECT_EQ(frame.shadow.patch.z, 0) << "nothing moves";
+    walker.transform().SetPosition({1.2f, 0, 10});
+    builder.Build(world.scene(), frame);
+    walker.transform().SetPosition({1.4f, 0, 10});
+    builder.Build(world.scene(), frame);
+    ASSERT_FALSE(frame.shadow.stillChanged);
+    EXPECT_GT(frame.shadow.patch.z, 0);
+    EXPECT_EQ(Instances(frame.shadow.patchCasters), 1u);
+    ASSERT_EQ(Instances(frame.shadow.movingCasters), 1u);
+    // The patch holds the walker's square now and last frame's: stepping back gives the same one.
+    const glm::ivec4 patch = frame.shadow.patch;
+    walker.transform().SetPosition({1.2f, 0, 10});
+    builder.Build(world.scene(), frame);
+    EXPECT_EQ(frame.shadow.patch, patch);
+}
+
 // A ground shares its mesh with small things standing on it, yet draws after them, so the depth
 // test spares the ground's pixels they cover.
 TEST(FrameBuilder, ABroadGroundDrawsAfterTheSmallThingsOnIt)

@@ -178,10 +178,15 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
         for (std::uint32_t i = 0; i < candidates.size(); ++i) {
             const Candidate& c = candidates[i];
             if (!c.castShadows || c.transparent || !lightFrustum.IntersectsSphere(c.center, c.radius)) continue;
-            nextCasterPlaces.emplace(c.owner, c.model);
             auto before = casterPlaces.find(c.owner);
             // A caster seen for the first time joins the still layer (which its arrival redraws).
-            bool still = before == casterPlaces.end() || before->second == c.model;
+            // One that moved stays with the moving ones until it has stood still for a while: a
+            // thing that stirs every few frames would otherwise redraw the whole map each time.
+            int stillFrames = StillFramesToSettle;
+            if (before != casterPlaces.end())
+                stillFrames = before->second.model == c.model ? std::min(before->second.stillFrames + 1, StillFramesToSettle) : 0;
+            nextCasterPlaces.emplace(c.owner, CasterPlace{c.model, stillFrames});
+            const bool still = stillFrames >= StillFramesToSettle;
             (still ? keys : movingKeys).push_back(OpaqueKey(0, false, c.mesh->id(), 0.0f, i));
             const glm::ivec4 square =
                 MapSquare(fitted.lightViewProjection, fitted.radius, frame.shadow.resolution, c.center, c.radius);

@@ -160,7 +160,8 @@ TEST(FrameBuilder, EnvironmentComesFromRenderSettingsAndTheSun)
 
 // The shadow map's still layer may be kept while nothing in it would change: a caster that moves
 // leaves it for the moving layer (its old shadow must go, so the still layer changes), and joins it
-// again once it stands still.
+// again once it has stood still for half a second (a thing that stirs now and then would otherwise
+// redraw the whole map each time).
 TEST(FrameBuilder, ShadowCastersSplitIntoAStillLayerThatChangesOnlyWhenItsCastersDo)
 {
     RenderTestScene world;
@@ -179,7 +180,8 @@ TEST(FrameBuilder, ShadowCastersSplitIntoAStillLayerThatChangesOnlyWhenItsCaster
     EXPECT_EQ(build(), std::make_tuple(1u, 1u, true));
     walker.transform().SetPosition({3.0f, 0, 10});
     EXPECT_EQ(build(), std::make_tuple(1u, 1u, false)) << "a caster that keeps moving leaves the still layer alone";
-    EXPECT_EQ(build(), std::make_tuple(2u, 0u, true)) << "it stopped: back in the still layer";
+    for (int frame = 1; frame < 30; ++frame) ASSERT_EQ(build(), std::make_tuple(1u, 1u, false)) << "stopped " << frame;
+    EXPECT_EQ(build(), std::make_tuple(2u, 0u, true)) << "it settled: back in the still layer";
     EXPECT_EQ(build(), std::make_tuple(2u, 0u, false));
     walker.SetEnabled(false);
     EXPECT_EQ(build(), std::make_tuple(1u, 0u, true)) << "a caster gone takes its shadow with it";

@@ -387,29 +387,59 @@ def tower():
     ])
 
 
-def fog_wall_mesh():
+def fog_wall_mesh(size=None, rib_spacing=1.8, rib_width=0.4):
     """The four sides of the unit box, outward faces only, thick at the ground and clear at the top:
-    a haze along the zone's edge that leaves the colours of what stands inside alone."""
-    rows = [(-0.5, 1.0), (-0.3, 0.55), (0.0, 0.18), (0.5, 0.0)]
+    a haze along the zone's edge that leaves the colours of what stands inside alone. Given the
+    zone's size in metres, soft upright bands stand along it every `rib_spacing` metres, taller than
+    the haze, so the edge reads as a curtain one cannot pass rather than a tint."""
+    rows = [(-0.5, 1.0), (-0.3, 0.5), (0.0, 0.14), (0.5, 0.0)]
+    rib_rows = [(-0.5, 1.0), (-0.2, 0.75), (0.1, 0.3), (0.35, 0.0)]
     corners = [(-0.5, -0.5), (0.5, -0.5), (0.5, 0.5), (-0.5, 0.5)]
     vertices, colours, triangles = [], [], []
+
+    def strip(columns, rows_, out, lift):
+        """A grid of quads: columns are (x, z, alpha scale) along the side, rows (y, alpha) up it."""
+        first = len(vertices)
+        for y, a in rows_:
+            for x, z, k in columns:
+                vertices.append([round(x + out[0] * lift, 5), y, round(z + out[2] * lift, 5)])
+                colours.append([1, 1, 1, round(a * k, 3)])
+        n = len(columns)
+        for r in range(len(rows_) - 1):
+            for c in range(n - 1):
+                a, b = first + r * n + c, first + r * n + c + 1
+                d, e = a + n, b + n
+                triangles.append(oriented((a, b, e), vertices, out))
+                triangles.append(oriented((a, e, d), vertices, out))
+
     for side in range(4):
         (x0, z0), (x1, z1) = corners[side], corners[(side + 1) % 4]
         out = ((z1 - z0), 0, -(x1 - x0))  # the side's outward normal, for a square walked this way
-        first = len(vertices)
-        for y, a in rows:
-            for x, z in ((x0, z0), (x1, z1)):
-                vertices.append([x, y, z])
-                colours.append([1, 1, 1, a])
-        for r in range(len(rows) - 1):
-            a, b, c, d = first + 2 * r, first + 2 * r + 1, first + 2 * r + 2, first + 2 * r + 3
-            triangles.append(oriented((a, b, d), vertices, out))
-            triangles.append(oriented((a, d, c), vertices, out))
+        strip([(x0, z0, 1.0), (x1, z1, 1.0)], rows, out, 0.0)
+        if size is None:
+            continue
+        length = size[0] if side % 2 == 0 else size[1]
+        across = size[1] if side % 2 == 0 else size[0]
+        count = max(1, int(length / rib_spacing))
+        half = rib_width / 2 / length
+        for i in range(count):
+            t = (i + 0.5) / count
+            cols = []
+            for dt, k in ((-half, 0.0), (0.0, 1.0), (half, 0.0)):
+                u = min(max(t + dt, 0.0), 1.0)
+                cols.append((x0 + (x1 - x0) * u, z0 + (z1 - z0) * u, k))
+            strip(cols, rib_rows, out, 0.02 / across)
     return {"vertices": vertices, "colors": colours, "triangles": triangles, "smooth": True}
+
+
+def zone_wall_mesh_name(i):
+    return f"meshes/fog_wall_{i}.json"
 
 
 def write_zone_meshes():
     write(MESHES / "fog_wall.json", fog_wall_mesh())
+    for i, z in enumerate(ZONES):
+        write(ASSETS / zone_wall_mesh_name(i), fog_wall_mesh(z["size"]))
 
 
 def lock_zone():
@@ -917,6 +947,21 @@ def build_towers():
     return items
 
 
+def zone_shimmer(colour, size):
+    """Motes that rise and twinkle along each side of a locked zone, so its edge reads as a barrier
+    from any side; children of the zone, they go when it opens. Positions are in the zone's unit
+    box (its scale is the zone's size), the emit boxes in metres."""
+    light = [round(c + (1 - c) * 0.55, 3) for c in colour[:3]] + [0.95]
+    sx, sz = size
+    sides = [("North", [0, -0.45, 0.5], [sx, 0.4, 0.05], sx), ("South", [0, -0.45, -0.5], [sx, 0.4, 0.05], sx),
+             ("East", [0.5, -0.45, 0], [0.05, 0.4, sz], sz), ("West", [-0.5, -0.45, 0], [0.05, 0.4, sz], sz)]
+    return [obj(f"Shimmer {name}", position=at, components=[{
+        "type": "ParticleSystem", "playOnAwake": True, "looping": True, "duration": 1.0, "rate": round(length * 0.7, 1),
+        "burst": 0, "lifetime": 2.4, "speed": 0.8, "spread": 8, "gravity": 0.0, "startSize": 0.26, "endSize": 0.06,
+        "startColor": light, "fadeIn": 0.3, "fadeOut": True, "emitBox": box, "mesh": "box", "unlit": True,
+        "maxParticles": int(length * 0.7 * 2.4 * 1.5) + 8, "seed": 7 + k}]) for k, (name, at, box, length) in enumerate(sides)]
+
+
 def build_zones():
     items, paths = [], []
     for i, z in enumerate(ZONES):
@@ -931,7 +976,8 @@ def build_zones():
                               "cameraWaypoints": [f"/Level/Camera Paths/Zone {i}/Waypoint {k}" for k in range(len(z["path"]))],
                               "fences": [f"/Level/Fences/Fence {f}" for f in z["fences"]],
                               "unlockFXs": [f"/Level/Fences/Fence {f}/Reinforce Effect" for f in z["fences"]]},
-                          "MeshRenderer": {"material": {"color": ZONE_COLOURS[i]}}}})
+                          "MeshRenderer": {"mesh": zone_wall_mesh_name(i), "material": {"color": ZONE_COLOURS[i]}}},
+                      "children": zone_shimmer(ZONE_COLOURS[i], z["size"])})
     return items, paths
 
 

@@ -464,24 +464,26 @@ def zone_pad(colour, width, depth):
 
 
 def icon_parts(kind):
-    """Small models of each upgrade's equipment, standing on the button's face (x right, y up)."""
-    steel, dark, grip, gold = [0.82, 0.85, 0.9], [0.35, 0.36, 0.4], [0.55, 0.36, 0.2], GOLD
+    """Chunky models of each upgrade's equipment, standing on the button's dark board (x right, y
+    up): light steel and warm grips, so each reads against the slate at a few dozen pixels."""
+    steel, edge, grip, gold = [0.86, 0.89, 0.95], [1.0, 1.0, 1.0], [0.82, 0.55, 0.3], GOLD
     if kind == "sword":
-        return [shape("Blade", "box", steel, [0, 0.12, 0], [0.1, 0.5, 0.05], unlit=False),
-                shape("Guard", "box", gold, [0, -0.14, 0], [0.3, 0.06, 0.07]),
-                shape("Grip", "box", grip, [0, -0.25, 0], [0.07, 0.16, 0.07])]
+        return [shape("Blade", "box", steel, [0, 0.14, 0], [0.17, 0.52, 0.05], unlit=False),
+                shape("Tip", "box", steel, [0, 0.42, 0], [0.11, 0.11, 0.05], rotation=[0, 0, 45]),
+                shape("Guard", "box", gold, [0, -0.14, 0], [0.42, 0.09, 0.07]),
+                shape("Grip", "box", grip, [0, -0.27, 0], [0.1, 0.18, 0.07])]
     if kind == "axe":
-        return [shape("Handle", "box", grip, [0, -0.04, 0], [0.07, 0.58, 0.06], rotation=[0, 0, -18]),
-                shape("Head", "box", steel, [0.1, 0.17, 0], [0.22, 0.18, 0.05], rotation=[0, 0, -18]),
-                shape("Edge", "box", [0.95, 0.96, 1.0], [0.2, 0.14, 0], [0.05, 0.22, 0.055], rotation=[0, 0, -18])]
+        return [shape("Handle", "box", grip, [0, -0.06, 0], [0.1, 0.62, 0.06], rotation=[0, 0, -18]),
+                shape("Head", "box", steel, [0.12, 0.16, 0], [0.3, 0.26, 0.05], rotation=[0, 0, -18]),
+                shape("Edge", "box", edge, [0.26, 0.12, 0], [0.06, 0.32, 0.055], rotation=[0, 0, -18])]
     if kind == "pick":
-        return [shape("Handle", "box", grip, [0, -0.06, 0], [0.07, 0.56, 0.06]),
-                shape("Head Left", "box", dark, [-0.12, 0.2, 0], [0.26, 0.07, 0.06], rotation=[0, 0, -14]),
-                shape("Head Right", "box", dark, [0.12, 0.2, 0], [0.26, 0.07, 0.06], rotation=[0, 0, 14])]
-    return [shape("Chest", "box", [0.5, 0.6, 0.85], [0, 0, 0], [0.36, 0.38, 0.06]),
-            shape("Shoulder Left", "box", [0.4, 0.48, 0.72], [-0.2, 0.16, 0], [0.14, 0.1, 0.07]),
-            shape("Shoulder Right", "box", [0.4, 0.48, 0.72], [0.2, 0.16, 0], [0.14, 0.1, 0.07]),
-            shape("Buckle", "box", gold, [0, -0.08, 0], [0.1, 0.06, 0.07])]
+        return [shape("Handle", "box", grip, [0, -0.08, 0], [0.1, 0.6, 0.06]),
+                shape("Head Left", "box", steel, [-0.15, 0.2, 0], [0.32, 0.1, 0.06], rotation=[0, 0, -14]),
+                shape("Head Right", "box", steel, [0.15, 0.2, 0], [0.32, 0.1, 0.06], rotation=[0, 0, 14])]
+    return [shape("Chest", "box", [0.55, 0.68, 0.95], [0, 0, 0], [0.42, 0.42, 0.06]),
+            shape("Shoulder Left", "box", [0.45, 0.56, 0.85], [-0.25, 0.17, 0], [0.18, 0.12, 0.07]),
+            shape("Shoulder Right", "box", [0.45, 0.56, 0.85], [0.25, 0.17, 0], [0.18, 0.12, 0.07]),
+            shape("Buckle", "box", gold, [0, -0.08, 0], [0.12, 0.08, 0.07])]
 
 
 def offer_button(name, button_type, convert_type, x, colour):
@@ -535,17 +537,22 @@ def convert_zone():
     ])
 
 
+# Degrees the forge's upgrade boards lean back, towards the camera's downward look.
+BOARD_LEAN = 28
+
+
 def upgrade_zone():
     def button(name, kind, x, colour, icon):
-        # A board with the equipment on it and its price on the board's foot, facing the camera.
-        return obj(name, layer="Button", position=[x, 0.95, 2.4], scale=0, components=[
+        # A tall board with the equipment large on it and its price on the board's foot, leaning
+        # back so it faces the camera looking down on it: each reads on a phone held either way.
+        return obj(name, layer="Button", position=[x, 1.05, 2.4], rotation=[BOARD_LEAN, 0, 0], scale=0, components=[
             {"type": "WorldSpaceButtonComponent", "buttonType": kind},
-            box_collider([1.25, 1.2, 0.6], trigger=True),
+            box_collider([1.55, 1.95, 0.6], trigger=True),
         ], children=[
-            shape("Face", "box", colour, [0, 0, 0], [1.2, 1.15, 0.2]),
-            shape("Board", "box", [0.95, 0.92, 0.85], [0, 0.12, -0.11], [1.0, 0.8, 0.03]),
-            obj("Icon", position=[0, 0.12, -0.16], scale=1.3, children=icon_parts(icon)),
-            world_label("Label", [0, -0.42, -0.2], [ui("Holder", (92, 50), children=[
+            shape("Face", "box", colour, [0, 0, 0], [1.5, 1.9, 0.2]),
+            shape("Board", "box", [0.2, 0.22, 0.27], [0, 0.26, -0.11], [1.3, 1.2, 0.03]),
+            obj("Icon", position=[0, 0.26, -0.16], scale=1.6, children=icon_parts(icon)),
+            world_label("Label", [0, -0.66, -0.2], [ui("Holder", (92, 50), children=[
                 ui("Backing", (92, 50), components=[image([0.1, 0.12, 0.16, 0.8])]),
                 ui("Price", (90, 48), components=[text("0", 36, GOLD)]),
             ])], scale=0.01, size=(92, 50)),
@@ -574,10 +581,10 @@ def upgrade_zone():
         obj("Trigger", tag="PlayerUpgradeZone", layer="Trigger",
             components=[box_collider([5.0, 2.0, 4.4], center=(0, 1, 0), trigger=True)]),
         zone_pad([0.80, 0.42, 0.30], 5.2, 4.6),
-        button("Armor Button", "upgradeArmor", -1.95, [0.45, 0.55, 0.85], "armor"),
-        button("Sword Button", "upgradeSword", -0.65, [0.85, 0.35, 0.35], "sword"),
-        button("Axe Button", "upgradeAxe", 0.65, WOOD, "axe"),
-        button("Pick Button", "upgradePick", 1.95, STONE, "pick"),
+        button("Armor Button", "upgradeArmor", -2.55, [0.45, 0.55, 0.85], "armor"),
+        button("Sword Button", "upgradeSword", -0.85, [0.85, 0.35, 0.35], "sword"),
+        button("Axe Button", "upgradeAxe", 0.85, WOOD, "axe"),
+        button("Pick Button", "upgradePick", 2.55, STONE, "pick"),
         forge,
         obj("Wheel", position=[-2.6, 0.9, 3.6], rotation=[0, 0, 90], children=[
             shape("Stone", "cylinder", STONE_LIGHT, [0, 0, 0], [1.4, 0.12, 1.4]),

@@ -183,8 +183,10 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
             // One that moved stays with the moving ones until it has stood still for a while: a
             // thing that stirs every few frames would otherwise redraw the whole map each time.
             int stillFrames = StillFramesToSettle;
-            if (before != casterPlaces.end())
-                stillFrames = before->second.model == c.model ? std::min(before->second.stillFrames + 1, StillFramesToSettle) : 0;
+            if (before != casterPlaces.end()) {
+                const bool stayed = before->second.model == c.model;
+                stillFrames = stayed ? std::min(before->second.stillFrames + 1, StillFramesToSettle) : 0;
+            }
             nextCasterPlaces.emplace(c.owner, CasterPlace{c.model, stillFrames});
             const bool still = stillFrames >= StillFramesToSettle;
             (still ? keys : movingKeys).push_back(OpaqueKey(0, false, c.mesh->id(), 0.0f, i));
@@ -209,8 +211,10 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
         lastMovingArea = movingArea;
         if (!frame.shadow.stillChanged && frame.shadow.patch.z > 0) {
             keys.clear();
-            for (const auto& [index, square] : stillSquares)
-                if (Overlap(square, frame.shadow.patch)) keys.push_back(OpaqueKey(0, false, candidates[index].mesh->id(), 0.0f, index));
+            for (const auto& [index, square] : stillSquares) {
+                if (Overlap(square, frame.shadow.patch))
+                    keys.push_back(OpaqueKey(0, false, candidates[index].mesh->id(), 0.0f, index));
+            }
             EmitOpaque(frame, frame.shadow.patchCasters);
         }
     } else {

@@ -91,15 +91,16 @@ out vec4 fragColor;
 #if SHADOWS
 float SunVisibility() {
     vec3 p = vShadow * 0.5 + 0.5;
-    // Percentage-closer filter: four bilinear compares half a texel apart cover a 3x3 texel
-    // footprint with smooth weights, at under half the cost of nine taps.
+    // Percentage-closer filter: two bilinear compares half a texel apart along a diagonal cover
+    // a 3x3 texel footprint but for two corners. Edges come out as soft as with four compares
+    // (one per corner) at a few texels per pixel, and each compare is a good share of the
+    // software rasteriser's whole pixel cost.
     float z = p.z - uShadowBias;
-    vec2 o = uShadowTexel * 0.5;
-    float sum = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), z)) +
-                texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), z));
+    vec2 o = vec2(uShadowTexel.x, -uShadowTexel.y) * 0.5;
+    float sum = texture(uShadowMap, vec3(p.xy + o, z)) + texture(uShadowMap, vec3(p.xy - o, z));
     // Outside the map is lit; a select, not a branch.
     bool inside = all(greaterThan(p, vec3(0.0))) && all(lessThan(p, vec3(1.0)));
-    return inside ? sum * 0.25 : 1.0;
+    return inside ? sum * 0.5 : 1.0;
 }
 #endif
 

@@ -191,7 +191,8 @@ unsigned GlBackend::LitProgram(unsigned key)
                           std::to_string(!unlit && (key & Shading::Faceted) ? 1 : 0) + "\n#define SHADOWS " +
                           std::to_string(!unlit && (key & Shading::ReceivesShadow) ? 1 : 0) + "\n#define DITHER " +
                           std::to_string((key & DitherKey) ? 1 : 0) + "\n#define POINT_LIGHTS " +
-                          std::to_string(unlit ? 0u : key >> PointCountShift) + "\n";
+                          std::to_string(unlit ? 0u : key >> PointCountShift) + "\n" +
+                          "#define VERTEX_LIGHT (!UNLIT && !FACETED && POINT_LIGHTS == 0)\n";
     std::string vertex = WithVersion(defines, GlShaders::LitVertex);
     std::string fragment = WithVersion(defines, GlShaders::LitFragment);
     GLuint program = Link(vertex.c_str(), fragment.c_str(), ("lit " + std::to_string(key)).c_str());

@@ -7,6 +7,9 @@ namespace Ostrel::Platform::GlShaders {
 
 // The lit program comes in variants, built by putting #defines before the source (see
 // GlBackend::LitProgram): UNLIT, FACETED, SHADOWS and DITHER as 0 or 1, POINT_LIGHTS as a count.
+// Without faceting or point lights the sun and the ambient light are worked out per vertex: the
+// meshes drawn so have a normal per face (flat normals, or rounded ones the eye takes as such),
+// so the light is the same across a triangle and interpolating it costs the pixels nothing.
 // A software rasteriser runs both sides of every branch and at least one turn of every loop for
 // each pixel, so what an instance does not need is compiled out rather than skipped.
 inline constexpr const char* LitVertex = R"(
@@ -22,7 +25,14 @@ uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec4 vColor;
 flat out vec3 vEmission;
-#if !UNLIT
+#if VERTEX_LIGHT
+uniform vec3 uSunDirection;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientEquator;
+uniform vec3 uAmbientGround;
+out vec3 vAmbient;
+out float vSunFacing;
+#elif !UNLIT
 out vec3 vNormal;
 #endif
 #if SHADOWS
@@ -44,7 +54,12 @@ void main() {
     // For rotation times scale, the inverse transpose is the model matrix over the squared scales.
     vec3 s2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
     vec3 n = normalize(m3 * (aNormal / max(s2, vec3(1e-8))));
+#if VERTEX_LIGHT
+    vAmbient = mix(uAmbientEquator, n.y >= 0.0 ? uAmbientSky : uAmbientGround, abs(n.y));
+    vSunFacing = max(dot(n, -uSunDirection), 0.0);
+#else
     vNormal = n;
+#endif
 #endif
 #if SHADOWS
     // Sampling the shadow map a little off the surface keeps lit faces free of acne.
@@ -61,7 +76,10 @@ inline constexpr const char* LitFragment = R"(
 in vec3 vWorld;
 in vec4 vColor;
 flat in vec3 vEmission;
-#if !UNLIT
+#if VERTEX_LIGHT
+in vec3 vAmbient;
+in float vSunFacing;
+#elif !UNLIT
 in vec3 vNormal;
 #endif
 #if SHADOWS
@@ -115,6 +133,10 @@ void main() {
 #if UNLIT
     vec3 color = vColor.rgb + vEmission;
 #else
+#if VERTEX_LIGHT
+    vec3 ambient = vAmbient;
+    float sunFacing = vSunFacing;
+#else
 #if FACETED
     // One normal per triangle from the screen-space slope, turned to the side the mesh's own
     // normal faces; a triangle too small to give a slope keeps the smooth normal.
@@ -127,6 +149,7 @@ void main() {
 #endif
     vec3 ambient = mix(uAmbientEquator, n.y >= 0.0 ? uAmbientSky : uAmbientGround, abs(n.y));
     float sunFacing = max(dot(n, -uSunDirection), 0.0);
+#endif
 #if SHADOWS
     vec3 light = ambient + uSunColor * (sunFacing * mix(1.0 - uShadowStrength, 1.0, SunVisibility()));
 #else

@@ -7,9 +7,9 @@ namespace Ostrel::Platform::GlShaders {
 
 // The lit program comes in variants, built by putting #defines before the source (see
 // GlBackend::LitProgram): UNLIT, FACETED, SHADOWS and DITHER as 0 or 1, POINT_LIGHTS as a count.
-// Without faceting or point lights the sun and the ambient light are worked out per vertex: the
-// meshes drawn so have a normal per face (flat normals, or rounded ones the eye takes as such),
-// so the light is the same across a triangle and interpolating it costs the pixels nothing.
+// Without faceting or point lights the sun and the ambient light are worked out per vertex: most
+// meshes drawn so have a normal per face, where the light is the same across a triangle anyway,
+// and on a rounded one the light blended between corners looks the same at these sizes.
 // A software rasteriser runs both sides of every branch and at least one turn of every loop for
 // each pixel, so what an instance does not need is compiled out rather than skipped.
 inline constexpr const char* LitVertex = R"(

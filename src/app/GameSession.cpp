@@ -135,6 +135,8 @@ GameSession::GameSession(const Options& options, bool windowed)
     services.Set<Platform::Audio>(*audioService);
     services.Set<Platform::DisplayOptions>(displayOptions);
     services.Set<Platform::Random>(random);
+    // Headless, nothing is drawn: look-only effects skip their work.
+    gameScreen.SetDrawn(windowed);
     services.Set<Platform::Screen>(gameScreen);
     services.Set<Platform::RunControl>(runControl);
     services.Set<Platform::StateDump>(stateDump);

@@ -1,5 +1,8 @@
 #include "autopilot/GameView.h"
 
+#include <cstdlib>
+#include <utility>
+
 namespace Ostrel::Autopilot {
 
 namespace {
@@ -36,13 +39,22 @@ int Level(const Json& record, const char* name)
     return it != record.end() && it->is_object() ? static_cast<int>(Number(*it, "level", -1.0f)) : -1;
 }
 
+// A string field, or "" (read in place: the pilot reads every object several times a second).
+const std::string& Text(const Json& object, const char* key)
+{
+    static const std::string none;
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get_ref<const std::string&>() : none;
+}
+
 void ReadObject(const Json& object, GameView& view)
 {
-    const std::string kind = object.value("kind", "");
+    const std::string& kind = Text(object, "kind");
     const int id = static_cast<int>(Number(object, "id", -1.0f));
-    const glm::vec2 at = Ground(object.value("position", Json()));
+    const auto position = object.find("position");
+    const glm::vec2 at = position != object.end() ? Ground(*position) : glm::vec2(0.0f);
     if (kind == "resource") {
-        if (Flag(object, "active", true) && !Flag(object, "enemy")) view.nodes.push_back({id, object.value("type", ""), at});
+        if (Flag(object, "active", true) && !Flag(object, "enemy")) view.nodes.push_back({id, Text(object, "type"), at});
     } else if (kind == "fence" || kind == "tower") {
         GameView::Site site{id, kind == "tower", Flag(object, "builded"), Flag(object, "available"), at, std::nullopt, {}};
         if (const auto pad = object.find("pad"); pad != object.end() && pad->is_array()) site.pad = Ground(*pad);
@@ -53,7 +65,7 @@ void ReadObject(const Json& object, GameView& view)
     } else if (kind == "zone") {
         view.zones.push_back({id, Flag(object, "unlocked"), at});
     } else if (kind == "convertZone") {
-        view.exchanges.push_back({object.value("resource", ""), at});
+        view.exchanges.push_back({Text(object, "resource"), at});
     } else if (kind == "upgradeZone") {
         view.forge = at;
     } else if (kind == "portal") {
@@ -70,7 +82,9 @@ void ReadObject(const Json& object, GameView& view)
 
 const std::vector<std::string>& GameView::Parts()
 {
-    static const std::vector<std::string> parts{"state", "player", "record", "clock", "objects", "upgrades"};
+    // Not the record: everything the pilot reads of it is on screen (the counters, the forge's
+    // levels, the health bar, the clock), and the whole record costs more to build than the rest.
+    static const std::vector<std::string> parts{"state", "player", "hud", "clock", "objects", "upgrades"};
     return parts;
 }
 
@@ -79,11 +93,7 @@ GameView GameView::From(const nlohmann::ordered_json& dump)
     GameView view;
     if (!dump.is_object()) return view;
     if (const auto it = dump.find("state"); it != dump.end() && it->is_string()) view.state = it->get<std::string>();
-    if (const auto it = dump.find("player"); it != dump.end() && it->is_object()) {
-        view.hasPlayer = it->contains("position") && (*it)["position"].is_array();
-        view.player = Ground(it->value("position", Json()));
-        view.alive = Flag(*it, "alive", true);
-    }
+    float maxHealth = 0.0f;
     if (const auto it = dump.find("record"); it != dump.end() && it->is_object()) {
         const Json& record = *it;
         view.wood = Counter(record, "woods");
@@ -93,21 +103,34 @@ GameView GameView::From(const nlohmann::ordered_json& dump)
         view.swordLevel = Level(record, "sword");
         view.axeLevel = Level(record, "axe");
         view.pickLevel = Level(record, "pick");
-        const float maxHealth = Number(record, "playerMaxHealth", 0.0f);
-        const auto player = dump.find("player");
-        const float health = player != dump.end() && player->is_object() ? Number(*player, "health", maxHealth) : maxHealth;
-        if (maxHealth > 0.0f) view.health = health / maxHealth;
+        maxHealth = Number(record, "playerMaxHealth", 0.0f);
         view.day = static_cast<int>(Number(record, "day", 0.0f));
+    }
+    // What the screen shows wins over the record where both are there.
+    if (const auto it = dump.find("hud"); it != dump.end() && it->is_object()) {
+        for (auto [key, counter] : {std::pair{"wood", &view.wood}, std::pair{"stone", &view.stone}, std::pair{"gold", &view.gold}})
+            if (const auto text = it->find(key); text != it->end() && text->is_string() && !text->get_ref<const std::string&>().empty())
+                *counter = std::strtof(text->get_ref<const std::string&>().c_str(), nullptr);
+    }
+    if (const auto it = dump.find("player"); it != dump.end() && it->is_object()) {
+        view.hasPlayer = it->contains("position") && (*it)["position"].is_array();
+        view.player = Ground(it->value("position", Json()));
+        view.alive = Flag(*it, "alive", true);
+        maxHealth = Number(*it, "maxHealth", maxHealth);
+        if (maxHealth > 0.0f) view.health = Number(*it, "health", maxHealth) / maxHealth;
     }
     if (const auto it = dump.find("clock"); it != dump.end() && it->is_object()) {
         view.isDay = Flag(*it, "isDay", true);
         view.day = static_cast<int>(Number(*it, "day", static_cast<float>(view.day)));
     }
     if (const auto it = dump.find("upgrades"); it != dump.end() && it->is_object())
-        for (const char* kind : {"armor", "sword", "axe", "pick"})
-            if (const auto entry = it->find(kind); entry != it->end() && entry->is_object())
-                if (const auto price = entry->find("price"); price != entry->end() && price->is_number())
-                    view.prices[kind] = price->get<float>();
+        for (auto [kind, level] : {std::pair{"armor", &view.armorLevel}, std::pair{"sword", &view.swordLevel},
+                                   std::pair{"axe", &view.axeLevel}, std::pair{"pick", &view.pickLevel}}) {
+            const auto entry = it->find(kind);
+            if (entry == it->end() || !entry->is_object()) continue;
+            if (const auto price = entry->find("price"); price != entry->end() && price->is_number()) view.prices[kind] = price->get<float>();
+            if (const auto shown = entry->find("level"); shown != entry->end() && shown->is_number()) *level = shown->get<int>();
+        }
     if (const auto it = dump.find("objects"); it != dump.end() && it->is_array())
         for (const auto& object : *it)
             if (object.is_object()) ReadObject(object, view);

@@ -375,7 +375,7 @@ void LevelLoadingSystem::InstallStateDump()
     objectsDump = Platform::StateDumpSection(services().Get<Platform::StateDump>(), "objects", [self]() -> nlohmann::ordered_json {
         auto* system = dynamic_cast<LevelLoadingSystem*>(Platform::ObjectTable::Resolve(self));
         if (!system || !system->currentLevel) return nlohmann::ordered_json::array();
-        nlohmann::ordered_json objects = ResourceNodesJson(system->scene(), *system->currentLevel);
+        nlohmann::ordered_json objects = ResourceNodesJson(system->scene(), *system->currentLevel, system->dumpedNodes);
         const PlayerData* record = system->player.Get();
         for (auto& entry : BuildingSitesJson(*system->currentLevel, record && record->level ? &*record->level : nullptr))
             objects.push_back(std::move(entry));

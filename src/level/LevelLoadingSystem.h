@@ -53,6 +53,7 @@ private:
     Platform::StateDumpSection objectsDump; // --dump-state "objects": the resource nodes, then the building sites
     Platform::StateDumpSection zonesDump;   // "objects/zones": the exchanges, the forge and the locked zones
     ZoneObjects dumpedZones;
+    FoundNodes dumpedNodes;
 };
 
 } // namespace Ostrel

@@ -9,7 +9,9 @@
 #include "world/ConvertZoneComponent.h"
 #include "world/EnemyComponent.h"
 #include "world/LevelComponent.h"
+#include "world/LifeCount.h"
 #include "world/LockZoneComponent.h"
+#include "world/ResourceComponent.h"
 #include "world/UpgradeZoneComponent.h"
 
 #include <algorithm>
@@ -19,12 +21,21 @@ namespace Ostrel {
 
 namespace {
 
+// An object with room for its fields: the dump makes one per node several times a second, and an
+// object grown field by field copies its fields each time it grows.
+nlohmann::ordered_json Entry(std::size_t fields)
+{
+    nlohmann::ordered_json entry = nlohmann::ordered_json::object();
+    entry.get_ref<nlohmann::ordered_json::object_t&>().reserve(fields);
+    return entry;
+}
+
 nlohmann::ordered_json NodeJson(const ResourceComponent& node, bool enemy)
 {
     const glm::vec3 p = node.transform().position();
     const auto& names = Platform::EnumNames<EResources>::names;
     const auto type = static_cast<std::size_t>(node.resourceType);
-    nlohmann::ordered_json entry;
+    nlohmann::ordered_json entry = Entry(7);
     entry["kind"] = "resource";
     entry["id"] = node.id;
     entry["type"] = type < names.size() ? std::string(names[type]) : std::to_string(type);
@@ -55,8 +66,24 @@ nlohmann::ordered_json ZoneCentre(const Platform::Component& zone)
 
 } // namespace
 
-nlohmann::ordered_json ResourceNodesJson(const Platform::Scene& scene, const LevelComponent& level)
+nlohmann::ordered_json ResourceNodesJson(const Platform::Scene& scene, const LevelComponent& level, FoundNodes& found)
 {
+    if (found.scene != &scene) {
+        found = FoundNodes{};
+        found.scene = &scene;
+    }
+    if (found.nodesAt != LifeCount<ResourceComponent>::Changes()) {
+        const std::vector<ResourceComponent*> nodes = scene.FindObjectsOfType<ResourceComponent>(true);
+        found.nodes.assign(nodes.begin(), nodes.end());
+        found.nodesAt = LifeCount<ResourceComponent>::Changes();
+    }
+    if (found.enemiesAt != LifeCount<EnemyComponent>::Changes()) {
+        // Inactive ones too, so one being switched off or on needs no new search; the list below
+        // skips them as a search of the active ones would.
+        const std::vector<EnemyComponent*> enemies = scene.FindObjectsOfType<EnemyComponent>(true);
+        found.enemies.assign(enemies.begin(), enemies.end());
+        found.enemiesAt = LifeCount<EnemyComponent>::Changes();
+    }
     nlohmann::ordered_json objects = nlohmann::ordered_json::array();
     std::set<const ResourceComponent*> listed;
     auto add = [&](const std::vector<Platform::Ref<ResourceComponent>>& array, bool enemy) {
@@ -69,13 +96,13 @@ nlohmann::ordered_json ResourceNodesJson(const Platform::Scene& scene, const Lev
     add(level.levelWoodsEnemies, true);
     add(level.levelStonesNeutral, false);
     add(level.levelWoodsNeutral, false);
-    for (const ResourceComponent* node : scene.FindObjectsOfType<ResourceComponent>(true))
+    for (const ResourceComponent* node : found.nodes)
         if (listed.insert(node).second && !node->IsDestroyRequested()) objects.push_back(NodeJson(*node, false));
     // The night's enemies: the living ones, and those turning back into nodes at dawn.
-    for (const EnemyComponent* enemy : scene.FindObjectsOfType<EnemyComponent>()) {
-        if (enemy->IsDestroyRequested()) continue;
+    for (const EnemyComponent* enemy : found.enemies) {
+        if (enemy->IsDestroyRequested() || !enemy->sceneObject().activeInHierarchy()) continue;
         const glm::vec3 p = enemy->transform().position();
-        nlohmann::ordered_json entry;
+        nlohmann::ordered_json entry = Entry(6);
         entry["kind"] = "enemy";
         entry["id"] = enemy->id;
         entry["type"] = enemy->resType == EResources::stone ? "stone" : "wood";
@@ -93,7 +120,7 @@ nlohmann::ordered_json BuildingSitesJson(const LevelComponent& level, const Leve
     auto site = [](const char* kind, const Platform::Component& c, const Platform::Transform* pad, int id, bool builded,
                    bool available, float health) {
         const glm::vec3 p = c.transform().position();
-        nlohmann::ordered_json entry;
+        nlohmann::ordered_json entry = Entry(9);
         entry["kind"] = kind;
         entry["id"] = id;
         entry["builded"] = builded;

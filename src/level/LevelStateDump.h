@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Ostrel::Platform {
@@ -13,7 +15,9 @@ class Scene;
 namespace Ostrel {
 
 class ConvertZoneComponent;
+class EnemyComponent;
 class LevelComponent;
+class ResourceComponent;
 class UpgradeZoneComponent;
 struct Level;
 
@@ -21,8 +25,17 @@ struct Level;
 // its arrays (enemy-capable stones, enemy-capable woods, neutral stones, neutral woods), then nodes
 // made at run time. Each is {"kind": "resource", "id", "type": "wood"/"stone", "position",
 // "active", "name", "enemy"}; ids repeat between the arrays, so "name" (unique in the level) and
-// "enemy" tell the nodes apart.
-nlohmann::ordered_json ResourceNodesJson(const Platform::Scene& scene, const LevelComponent& level);
+// "enemy" tell the nodes apart. The night's enemies follow: {"kind": "enemy", "id", "type",
+// "position", "health", "converting"}.
+// `found` keeps what the scene search found of nodes and enemies until one of them is made or
+// freed: the search walks the whole scene, and the dump is asked for several times a second.
+struct FoundNodes {
+    const Platform::Scene* scene = nullptr;
+    std::optional<std::uint64_t> nodesAt, enemiesAt; // the LifeCount each list was found at
+    std::vector<const ResourceComponent*> nodes;     // inactive ones too, in scene order
+    std::vector<const EnemyComponent*> enemies;      // inactive ones too; the dump lists the active
+};
+nlohmann::ordered_json ResourceNodesJson(const Platform::Scene& scene, const LevelComponent& level, FoundNodes& found);
 
 // The level's building sites after its nodes: every fence, then every tower, in the order of the
 // level's arrays: {"kind": "fence"/"tower", "id", "builded", "available" (from the saved record,

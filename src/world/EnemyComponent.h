@@ -12,6 +12,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/reflect/TypeInfo.h"
 #include "platform/ui/Image.h"
+#include "world/LifeCount.h"
 
 #include <glm/vec3.hpp>
 
@@ -81,6 +82,7 @@ public:
     // Turning back into a tree or rock at dawn: no longer a target, takes no damage, yields nothing.
     bool converting = false;
     std::shared_ptr<HapticSignal> hapticSignal;
+    LifeCount<EnemyComponent> life;
 
     FrameworkEvent<EnemyComponent&, EDamageType, float> OnTakeDamageEvent;
 

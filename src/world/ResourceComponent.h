@@ -8,6 +8,7 @@
 #include "platform/reflect/TypeInfo.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Text.h"
+#include "world/LifeCount.h"
 
 #include <vector>
 
@@ -54,6 +55,7 @@ public:
     bool neutralResource = false; // one of the level's own nodes, not one made at run time
     Platform::Ref<Platform::ParticleSystem> extractEffect;
     Platform::Ref<Platform::CapsuleCollider> resCollider;
+    LifeCount<ResourceComponent> life;
 
     // A node's yield is paid piece by piece, each a flying object: past this it would flood the scene.
     static constexpr int MaxResourceCount = 10000;

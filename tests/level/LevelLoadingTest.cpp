@@ -5,9 +5,11 @@
 #include "framework/StartupError.h"
 #include "level/LevelLoadingSystem.h"
 #include "level/LevelMismatchError.h"
+#include "level/LevelStateDump.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BoxCollider.h"
+#include "world/EnemyComponent.h"
 #include "world/LevelComponent.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +170,46 @@ TEST(LevelLoading, ARestoredRecordHidesUsedUpNodesMovesEnemyNodesAndRemovesOpene
     EXPECT_EQ(nodes.at("Rock 1")["active"], false);
     EXPECT_EQ(nodes.at("Rock 0")["active"], true);
     EXPECT_EQ(nodes.at("Enemy Rock 0")["position"], (nlohmann::ordered_json{3.0, 0.0, 22.0}));
+}
+
+// The dump keeps what it found of nodes and enemies between searches; each dump must still list
+// what a fresh search of the scene would, as nodes are made and freed and enemies switched off.
+TEST(LevelLoading, TheDumpedNodesAndEnemiesFollowTheSceneAsTheyAreMadeFreedAndSwitchedOff)
+{
+    Platform::MemoryKeyValueStore store;
+    LevelScene level(store);
+    level.Frames(1);
+    ASSERT_FALSE(StartupFailure::Current()) << *StartupFailure::Current();
+    const LevelComponent& layout = level.Get<LevelComponent>("/Level");
+    auto count = [&](const char* kind) {
+        const nlohmann::ordered_json dump = level.stateDump().Build({});
+        FoundNodes fresh;
+        const nlohmann::ordered_json searched = ResourceNodesJson(level.scene(), layout, fresh);
+        std::size_t shown = 0, found = 0;
+        for (const auto& entry : dump["objects"]) shown += entry["kind"] == kind ? 1 : 0;
+        for (const auto& entry : searched) found += entry["kind"] == kind ? 1 : 0;
+        EXPECT_EQ(shown, found) << kind << ": the dump lists what a search finds";
+        return shown;
+    };
+    const std::size_t nodes = count("resource");
+    EXPECT_EQ(count("enemy"), 0u);
+
+    Platform::SceneObject& grown = level.scene().Instantiate(level.Object("/Level/Rock 0"), glm::vec3(30.0f, 0.0f, 30.0f));
+    grown.SetName("Grown rock");
+    level.Frames(1);
+    EXPECT_EQ(count("resource"), nodes + 1) << "a node made at run time is listed";
+    level.scene().Destroy(grown);
+    level.Frames(1);
+    EXPECT_EQ(count("resource"), nodes) << "a freed node is gone";
+
+    Platform::SceneObject& walker = level.scene().CreateObject("Walker");
+    walker.AddComponent<EnemyComponent>();
+    level.Frames(1);
+    EXPECT_EQ(count("enemy"), 1u);
+    walker.SetActive(false);
+    EXPECT_EQ(count("enemy"), 0u) << "an enemy switched off is not listed";
+    walker.SetActive(true);
+    EXPECT_EQ(count("enemy"), 1u);
 }
 
 // A record whose maps do not fit the level (a save of another layout) is refused with the map and

@@ -305,9 +305,17 @@ void Animator::ApplyPose()
             pose.vector = glm::mix(pose.vector, layerValue.vector, weight);
             pose.rotation = glm::slerp(pose.rotation, layerValue.rotation, weight);
         }
-        if (rotation) target->SetLocalRotation(glm::normalize(pose.rotation));
-        else if (binding.property == AnimatedProperty::Scale) target->SetLocalScale(pose.vector);
-        else target->SetLocalPosition(pose.vector);
+        // A pose that has not moved (a held key, a clip at rest) is not written again: every write
+        // marks the bone and all below it as moved, for physics and everything else that follows them.
+        if (rotation) {
+            // Stored normalised once more, as the transform keeps it.
+            const glm::quat value = glm::normalize(pose.rotation);
+            if (glm::normalize(value) != target->localRotation()) target->SetLocalRotation(value);
+        } else if (binding.property == AnimatedProperty::Scale) {
+            if (pose.vector != target->localScale()) target->SetLocalScale(pose.vector);
+        } else if (pose.vector != target->localPosition()) {
+            target->SetLocalPosition(pose.vector);
+        }
     }
 }
 

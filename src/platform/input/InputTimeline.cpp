@@ -180,7 +180,16 @@ void InputTimeline::Append(InputEvent event)
 {
     // Played in order of "at": an event never goes before one already in the list.
     if (!list.empty()) event.at = std::max(event.at, list.back().at);
+    else if (forgottenAt) event.at = std::max(event.at, *forgottenAt);
     list.push_back(std::move(event));
+}
+
+void InputTimeline::Forget(std::size_t count)
+{
+    count = std::min(count, list.size());
+    if (count == 0) return;
+    forgottenAt = list[count - 1].at;
+    list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 } // namespace Ostrel::Platform

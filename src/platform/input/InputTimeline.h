@@ -3,6 +3,9 @@
 #include <SDL2/SDL_keycode.h>
 #include <glm/glm.hpp>
 
+#include <cstddef>
+#include <optional>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,11 +50,16 @@ public:
     static InputTimeline Parse(std::string_view json, const std::string& sourceName);
 
     const std::vector<InputEvent>& events() const { return list; }
-    // An event decided while the game runs (an autopilot); it goes after every event already there.
+    // An event decided while the game runs (an autopilot); it goes after every event already there,
+    // forgotten ones included.
     void Append(InputEvent event);
+    // Drops the first `count` events, once played: an autopilot feeds its timeline for as long as
+    // the game runs, and what has been played is never read again.
+    void Forget(std::size_t count);
 
 private:
     std::vector<InputEvent> list;
+    std::optional<double> forgottenAt; // the "at" of the last event forgotten
 };
 
 } // namespace Ostrel::Platform

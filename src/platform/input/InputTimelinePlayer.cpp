@@ -42,8 +42,13 @@ void InputTimelinePlayer::Update(Scene& scene, double gameTime)
     }
     const auto& events = timeline.events();
     while (next < events.size() && events[next].at <= gameTime) {
-        Play(scene, events[next], next);
+        Play(scene, events[next], forgotten + next);
         ++next;
+    }
+    if (next > 0 && next == events.size()) {
+        timeline.Forget(next);
+        forgotten += next;
+        next = 0;
     }
     if (lifted) {
         lifted = false;

@@ -45,6 +45,8 @@ public:
     // Every event played, every hold released and no walk under way.
     bool finished() const { return next >= timeline.events().size() && releases.empty() && !walkTarget; }
     int failures() const { return failed; }
+    // Events the timeline still holds: played ones are dropped once every event so far has played.
+    std::size_t heldEvents() const { return timeline.events().size(); }
 
 private:
     struct PendingRelease {
@@ -64,7 +66,8 @@ private:
 
     InputTimeline timeline;
     PlayerLocator locatePlayer;
-    std::size_t next = 0;
+    std::size_t next = 0;      // the next event to play, in what the timeline still holds
+    std::size_t forgotten = 0; // events played and dropped from the timeline; indices count them
     std::vector<PendingRelease> releases;
     std::optional<glm::vec2> walkTarget;
     glm::vec2 heldStick{0.0f}; // the last "joystick" event's direction

@@ -6,6 +6,7 @@
 #include "platform/render/CameraRig.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/OcclusionTest.h"
+#include "platform/render/Screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +48,8 @@ void OccluderFade::Step(float deltaSeconds, bool blocking)
 
 void OccluderFade::LateUpdate()
 {
+    if (!screen) screen = &Screen::Of(scene());
+    if (!screen->drawn()) return;
     bool blocking = false;
     if (const Camera* camera = Camera::Main(scene()))
         if (const Transform* focus = FollowedBy(*camera))

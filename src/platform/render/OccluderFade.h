@@ -4,6 +4,7 @@
 
 namespace Ostrel::Platform {
 
+class Screen;
 class Transform;
 
 // Fades its object's renderers (dithered, see MeshRenderer::coverage) while the object stands
@@ -11,7 +12,8 @@ class Transform;
 // does. The object's blocking volume is an upright cylinder on its origin, scaled with it. What
 // the camera follows is the target of the CameraRig on the main camera or its parents; the line of
 // sight is tested to the target's feet, middle and head (`focusHeights` below and above it).
-// Runs after the camera rig, so it judges the pose that is drawn.
+// Runs after the camera rig, so it judges the pose that is drawn. Where nothing is drawn (a headless
+// run) it does nothing and its renderers stay whole.
 class OccluderFade : public Component {
     OSTREL_TYPE(OccluderFade)
 public:
@@ -49,6 +51,7 @@ public:
 private:
     void Apply(float value);
     float current = 1.0f;
+    const Screen* screen = nullptr; // looked up once: asked every frame by every tree and rock
 };
 
 } // namespace Ostrel::Platform

@@ -25,6 +25,10 @@ public:
     float aspect() const { return h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f; }
     // Grows on every change of size, for code that adapts lazily.
     std::uint64_t version() const { return sizeVersion; }
+    // Whether anything draws what the cameras see: not in a headless run, where effects that only
+    // change how things look (a tree fading out of the camera's way) may skip their work.
+    bool drawn() const { return isDrawn; }
+    void SetDrawn(bool value) { isDrawn = value; }
 
     // Listeners run in the order added; each call is guarded, a throwing one is logged and skipped.
     void SetSize(int width, int height);
@@ -38,6 +42,7 @@ private:
     int w;
     int h;
     std::uint64_t sizeVersion = 1;
+    bool isDrawn = true;
     int nextListenerId = 1;
     std::vector<std::pair<int, ResizeListener>> listeners;
 };

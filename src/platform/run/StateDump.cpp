@@ -52,7 +52,7 @@ nlohmann::ordered_json StateDump::BuildParts(nlohmann::ordered_json base, const 
             nlohmann::ordered_json part = contributor();
             auto& slot = base[key.substr(0, key.find('/'))];
             if (slot.is_object() && part.is_object()) {
-                for (auto& [field, value] : part.items()) slot[field] = value;
+                for (auto& [field, value] : part.items()) slot[field] = std::move(value);
             } else if (slot.is_array() && part.is_array()) {
                 for (auto& value : part) slot.push_back(std::move(value));
             } else {

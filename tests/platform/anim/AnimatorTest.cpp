@@ -128,6 +128,20 @@ TEST(AnimatorTransitions, BoolConditionCrossFadesAndThePoseReturnsToRest)
     EXPECT_NEAR(euler.z, 10.0f, 1e-3f);
 }
 
+// Physics and everything else that follows a bone see it move only when its pose does.
+TEST(AnimatorTransitions, AHeldPoseLeavesTheBonesUnmovedUntilAClipMovesThem)
+{
+    Character c;
+    c.Run(0.1, 0.02f);
+    const std::uint64_t resting = c.arm->transform().worldVersion();
+    c.Run(0.5, 0.02f);
+    EXPECT_EQ(c.arm->transform().worldVersion(), resting) << "the rest pose is held, not written again";
+    c.animator->SetBool("IsAttack", true);
+    c.Run(0.1, 0.02f);
+    EXPECT_GT(c.arm->transform().worldVersion(), resting);
+    EXPECT_GT(c.arm->transform().localEulerAngles().x, 1.0f);
+}
+
 TEST(AnimatorEvents, FireOncePerLoopAtTheirClipTimeWhateverTheFrameLength)
 {
     for (float step : {1.0f / 60.0f, 0.1f, 0.6f}) {

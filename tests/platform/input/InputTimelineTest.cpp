@@ -198,5 +198,33 @@ TEST(InputTimelinePlayback, EventsWithoutATargetAreLoggedAndCounted)
     EXPECT_TRUE(playback.finished());
 }
 
+TEST(InputTimelinePlayback, EventsPushedWhilePlayingAreDroppedOncePlayedAndKeepTheirPlaceInTheRun)
+{
+    InputTestScene t;
+    InputTimelinePlayer playback(InputTimeline::Parse(R"([{"at": 0, "joystick": [1, 0]}])", "fed.json"));
+    double now = 0.0;
+    for (int i = 0; i < 1000; ++i, now += 0.02) {
+        InputEvent stick;
+        stick.at = now;
+        stick.vector = glm::vec2(i % 2 == 0 ? 0.0f : 1.0f, 0.0f);
+        playback.Push(stick);
+        playback.Update(t.scene(), now);
+    }
+    EXPECT_LE(playback.heldEvents(), 1u) << "an autopilot's timeline grows for as long as the game runs";
+
+    // A late push with an old time still plays after what was played, and a failure names its
+    // place in the whole run, not in what the timeline still holds.
+    InputEvent lost;
+    lost.at = 0.0;
+    lost.kind = InputEvent::Kind::UiButton;
+    lost.name = "Nowhere";
+    playback.Push(lost);
+    ScopedLogCapture log;
+    playback.Update(t.scene(), now);
+    EXPECT_EQ(playback.failures(), 1);
+    EXPECT_TRUE(log.Contains("event 1001: no interactable button \"Nowhere\"")) << "events 0..1000 came before it";
+    EXPECT_TRUE(playback.finished());
+}
+
 } // namespace
 } // namespace Ostrel::Platform

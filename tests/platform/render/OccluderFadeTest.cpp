@@ -4,6 +4,7 @@
 #include "platform/render/FrameBuilder.h"
 #include "platform/render/OccluderFade.h"
 #include "platform/render/OcclusionTest.h"
+#include "platform/render/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,14 @@ TEST_F(Fade, AShrunkNodeBlocksNothingAndADisabledFadeLeavesTheTreeWhole)
     tree->transform().SetLocalScale(glm::vec3(0.0f)); // a felled tree shrinks away
     Run(0.5f);
     EXPECT_FLOAT_EQ(fade->coverage(), 1.0f);
+}
+
+TEST_F(Fade, WhereNothingIsDrawnABlockingTreeStaysWhole)
+{
+    Screen::Of(world.scene()).SetDrawn(false);
+    Run(0.5f);
+    EXPECT_FLOAT_EQ(fade->coverage(), 1.0f);
+    for (MeshRenderer* part : parts) EXPECT_FLOAT_EQ(part->coverage, 1.0f);
 }
 
 } // namespace

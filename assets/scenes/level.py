@@ -387,29 +387,59 @@ def tower():
     ])
 
 
-def fog_wall_mesh():
+def fog_wall_mesh(size=None, rib_spacing=1.8, rib_width=0.4):
     """The four sides of the unit box, outward faces only, thick at the ground and clear at the top:
-    a haze along the zone's edge that leaves the colours of what stands inside alone."""
-    rows = [(-0.5, 1.0), (-0.3, 0.55), (0.0, 0.18), (0.5, 0.0)]
+    a haze along the zone's edge that leaves the colours of what stands inside alone. Given the
+    zone's size in metres, soft upright bands stand along it every `rib_spacing` metres, taller than
+    the haze, so the edge reads as a curtain one cannot pass rather than a tint."""
+    rows = [(-0.5, 1.0), (-0.3, 0.5), (0.0, 0.14), (0.5, 0.0)]
+    rib_rows = [(-0.5, 1.0), (-0.2, 0.75), (0.1, 0.3), (0.35, 0.0)]
     corners = [(-0.5, -0.5), (0.5, -0.5), (0.5, 0.5), (-0.5, 0.5)]
     vertices, colours, triangles = [], [], []
+
+    def strip(columns, rows_, out, lift):
+        """A grid of quads: columns are (x, z, alpha scale) along the side, rows (y, alpha) up it."""
+        first = len(vertices)
+        for y, a in rows_:
+            for x, z, k in columns:
+                vertices.append([round(x + out[0] * lift, 5), y, round(z + out[2] * lift, 5)])
+                colours.append([1, 1, 1, round(a * k, 3)])
+        n = len(columns)
+        for r in range(len(rows_) - 1):
+            for c in range(n - 1):
+                a, b = first + r * n + c, first + r * n + c + 1
+                d, e = a + n, b + n
+                triangles.append(oriented((a, b, e), vertices, out))
+                triangles.append(oriented((a, e, d), vertices, out))
+
     for side in range(4):
         (x0, z0), (x1, z1) = corners[side], corners[(side + 1) % 4]
         out = ((z1 - z0), 0, -(x1 - x0))  # the side's outward normal, for a square walked this way
-        first = len(vertices)
-        for y, a in rows:
-            for x, z in ((x0, z0), (x1, z1)):
-                vertices.append([x, y, z])
-                colours.append([1, 1, 1, a])
-        for r in range(len(rows) - 1):
-            a, b, c, d = first + 2 * r, first + 2 * r + 1, first + 2 * r + 2, first + 2 * r + 3
-            triangles.append(oriented((a, b, d), vertices, out))
-            triangles.append(oriented((a, d, c), vertices, out))
+        strip([(x0, z0, 1.0), (x1, z1, 1.0)], rows, out, 0.0)
+        if size is None:
+            continue
+        length = size[0] if side % 2 == 0 else size[1]
+        across = size[1] if side % 2 == 0 else size[0]
+        count = max(1, int(length / rib_spacing))
+        half = rib_width / 2 / length
+        for i in range(count):
+            t = (i + 0.5) / count
+            cols = []
+            for dt, k in ((-half, 0.0), (0.0, 1.0), (half, 0.0)):
+                u = min(max(t + dt, 0.0), 1.0)
+                cols.append((x0 + (x1 - x0) * u, z0 + (z1 - z0) * u, k))
+            strip(cols, rib_rows, out, 0.02 / across)
     return {"vertices": vertices, "colors": colours, "triangles": triangles, "smooth": True}
+
+
+def zone_wall_mesh_name(i):
+    return f"meshes/fog_wall_{i}.json"
 
 
 def write_zone_meshes():
     write(MESHES / "fog_wall.json", fog_wall_mesh())
+    for i, z in enumerate(ZONES):
+        write(ASSETS / zone_wall_mesh_name(i), fog_wall_mesh(z["size"]))
 
 
 def lock_zone():
@@ -434,24 +464,26 @@ def zone_pad(colour, width, depth):
 
 
 def icon_parts(kind):
-    """Small models of each upgrade's equipment, standing on the button's face (x right, y up)."""
-    steel, dark, grip, gold = [0.82, 0.85, 0.9], [0.35, 0.36, 0.4], [0.55, 0.36, 0.2], GOLD
+    """Chunky models of each upgrade's equipment, standing on the button's dark board (x right, y
+    up): light steel and warm grips, so each reads against the slate at a few dozen pixels."""
+    steel, edge, grip, gold = [0.86, 0.89, 0.95], [1.0, 1.0, 1.0], [0.82, 0.55, 0.3], GOLD
     if kind == "sword":
-        return [shape("Blade", "box", steel, [0, 0.12, 0], [0.1, 0.5, 0.05], unlit=False),
-                shape("Guard", "box", gold, [0, -0.14, 0], [0.3, 0.06, 0.07]),
-                shape("Grip", "box", grip, [0, -0.25, 0], [0.07, 0.16, 0.07])]
+        return [shape("Blade", "box", steel, [0, 0.14, 0], [0.17, 0.52, 0.05], unlit=False),
+                shape("Tip", "box", steel, [0, 0.42, 0], [0.11, 0.11, 0.05], rotation=[0, 0, 45]),
+                shape("Guard", "box", gold, [0, -0.14, 0], [0.42, 0.09, 0.07]),
+                shape("Grip", "box", grip, [0, -0.27, 0], [0.1, 0.18, 0.07])]
     if kind == "axe":
-        return [shape("Handle", "box", grip, [0, -0.04, 0], [0.07, 0.58, 0.06], rotation=[0, 0, -18]),
-                shape("Head", "box", steel, [0.1, 0.17, 0], [0.22, 0.18, 0.05], rotation=[0, 0, -18]),
-                shape("Edge", "box", [0.95, 0.96, 1.0], [0.2, 0.14, 0], [0.05, 0.22, 0.055], rotation=[0, 0, -18])]
+        return [shape("Handle", "box", grip, [0, -0.06, 0], [0.1, 0.62, 0.06], rotation=[0, 0, -18]),
+                shape("Head", "box", steel, [0.12, 0.16, 0], [0.3, 0.26, 0.05], rotation=[0, 0, -18]),
+                shape("Edge", "box", edge, [0.26, 0.12, 0], [0.06, 0.32, 0.055], rotation=[0, 0, -18])]
     if kind == "pick":
-        return [shape("Handle", "box", grip, [0, -0.06, 0], [0.07, 0.56, 0.06]),
-                shape("Head Left", "box", dark, [-0.12, 0.2, 0], [0.26, 0.07, 0.06], rotation=[0, 0, -14]),
-                shape("Head Right", "box", dark, [0.12, 0.2, 0], [0.26, 0.07, 0.06], rotation=[0, 0, 14])]
-    return [shape("Chest", "box", [0.5, 0.6, 0.85], [0, 0, 0], [0.36, 0.38, 0.06]),
-            shape("Shoulder Left", "box", [0.4, 0.48, 0.72], [-0.2, 0.16, 0], [0.14, 0.1, 0.07]),
-            shape("Shoulder Right", "box", [0.4, 0.48, 0.72], [0.2, 0.16, 0], [0.14, 0.1, 0.07]),
-            shape("Buckle", "box", gold, [0, -0.08, 0], [0.1, 0.06, 0.07])]
+        return [shape("Handle", "box", grip, [0, -0.08, 0], [0.1, 0.6, 0.06]),
+                shape("Head Left", "box", steel, [-0.15, 0.2, 0], [0.32, 0.1, 0.06], rotation=[0, 0, -14]),
+                shape("Head Right", "box", steel, [0.15, 0.2, 0], [0.32, 0.1, 0.06], rotation=[0, 0, 14])]
+    return [shape("Chest", "box", [0.55, 0.68, 0.95], [0, 0, 0], [0.42, 0.42, 0.06]),
+            shape("Shoulder Left", "box", [0.45, 0.56, 0.85], [-0.25, 0.17, 0], [0.18, 0.12, 0.07]),
+            shape("Shoulder Right", "box", [0.45, 0.56, 0.85], [0.25, 0.17, 0], [0.18, 0.12, 0.07]),
+            shape("Buckle", "box", gold, [0, -0.08, 0], [0.12, 0.08, 0.07])]
 
 
 def offer_button(name, button_type, convert_type, x, colour):
@@ -505,17 +537,22 @@ def convert_zone():
     ])
 
 
+# Degrees the forge's upgrade boards lean back, towards the camera's downward look.
+BOARD_LEAN = 28
+
+
 def upgrade_zone():
     def button(name, kind, x, colour, icon):
-        # A board with the equipment on it and its price on the board's foot, facing the camera.
-        return obj(name, layer="Button", position=[x, 0.95, 2.4], scale=0, components=[
+        # A tall board with the equipment large on it and its price on the board's foot, leaning
+        # back so it faces the camera looking down on it: each reads on a phone held either way.
+        return obj(name, layer="Button", position=[x, 1.05, 2.4], rotation=[BOARD_LEAN, 0, 0], scale=0, components=[
             {"type": "WorldSpaceButtonComponent", "buttonType": kind},
-            box_collider([1.25, 1.2, 0.6], trigger=True),
+            box_collider([1.55, 1.95, 0.6], trigger=True),
         ], children=[
-            shape("Face", "box", colour, [0, 0, 0], [1.2, 1.15, 0.2]),
-            shape("Board", "box", [0.95, 0.92, 0.85], [0, 0.12, -0.11], [1.0, 0.8, 0.03]),
-            obj("Icon", position=[0, 0.12, -0.16], scale=1.3, children=icon_parts(icon)),
-            world_label("Label", [0, -0.42, -0.2], [ui("Holder", (92, 50), children=[
+            shape("Face", "box", colour, [0, 0, 0], [1.5, 1.9, 0.2]),
+            shape("Board", "box", [0.2, 0.22, 0.27], [0, 0.26, -0.11], [1.3, 1.2, 0.03]),
+            obj("Icon", position=[0, 0.26, -0.16], scale=1.6, children=icon_parts(icon)),
+            world_label("Label", [0, -0.66, -0.2], [ui("Holder", (92, 50), children=[
                 ui("Backing", (92, 50), components=[image([0.1, 0.12, 0.16, 0.8])]),
                 ui("Price", (90, 48), components=[text("0", 36, GOLD)]),
             ])], scale=0.01, size=(92, 50)),
@@ -544,10 +581,10 @@ def upgrade_zone():
         obj("Trigger", tag="PlayerUpgradeZone", layer="Trigger",
             components=[box_collider([5.0, 2.0, 4.4], center=(0, 1, 0), trigger=True)]),
         zone_pad([0.80, 0.42, 0.30], 5.2, 4.6),
-        button("Armor Button", "upgradeArmor", -1.95, [0.45, 0.55, 0.85], "armor"),
-        button("Sword Button", "upgradeSword", -0.65, [0.85, 0.35, 0.35], "sword"),
-        button("Axe Button", "upgradeAxe", 0.65, WOOD, "axe"),
-        button("Pick Button", "upgradePick", 1.95, STONE, "pick"),
+        button("Armor Button", "upgradeArmor", -2.55, [0.45, 0.55, 0.85], "armor"),
+        button("Sword Button", "upgradeSword", -0.85, [0.85, 0.35, 0.35], "sword"),
+        button("Axe Button", "upgradeAxe", 0.85, WOOD, "axe"),
+        button("Pick Button", "upgradePick", 2.55, STONE, "pick"),
         forge,
         obj("Wheel", position=[-2.6, 0.9, 3.6], rotation=[0, 0, 90], children=[
             shape("Stone", "cylinder", STONE_LIGHT, [0, 0, 0], [1.4, 0.12, 1.4]),
@@ -917,6 +954,21 @@ def build_towers():
     return items
 
 
+def zone_shimmer(colour, size):
+    """Motes that rise and twinkle along each side of a locked zone, so its edge reads as a barrier
+    from any side; children of the zone, they go when it opens. Positions are in the zone's unit
+    box (its scale is the zone's size), the emit boxes in metres."""
+    light = [round(c + (1 - c) * 0.55, 3) for c in colour[:3]] + [0.95]
+    sx, sz = size
+    sides = [("North", [0, -0.45, 0.5], [sx, 0.4, 0.05], sx), ("South", [0, -0.45, -0.5], [sx, 0.4, 0.05], sx),
+             ("East", [0.5, -0.45, 0], [0.05, 0.4, sz], sz), ("West", [-0.5, -0.45, 0], [0.05, 0.4, sz], sz)]
+    return [obj(f"Shimmer {name}", position=at, components=[{
+        "type": "ParticleSystem", "playOnAwake": True, "looping": True, "duration": 1.0, "rate": round(length * 0.7, 1),
+        "burst": 0, "lifetime": 2.4, "speed": 0.8, "spread": 8, "gravity": 0.0, "startSize": 0.26, "endSize": 0.06,
+        "startColor": light, "fadeIn": 0.3, "fadeOut": True, "emitBox": box, "mesh": "box", "unlit": True,
+        "maxParticles": int(length * 0.7 * 2.4 * 1.5) + 8, "seed": 7 + k}]) for k, (name, at, box, length) in enumerate(sides)]
+
+
 def build_zones():
     items, paths = [], []
     for i, z in enumerate(ZONES):
@@ -931,7 +983,8 @@ def build_zones():
                               "cameraWaypoints": [f"/Level/Camera Paths/Zone {i}/Waypoint {k}" for k in range(len(z["path"]))],
                               "fences": [f"/Level/Fences/Fence {f}" for f in z["fences"]],
                               "unlockFXs": [f"/Level/Fences/Fence {f}/Reinforce Effect" for f in z["fences"]]},
-                          "MeshRenderer": {"material": {"color": ZONE_COLOURS[i]}}}})
+                          "MeshRenderer": {"mesh": zone_wall_mesh_name(i), "material": {"color": ZONE_COLOURS[i]}}},
+                      "children": zone_shimmer(ZONE_COLOURS[i], z["size"])})
     return items, paths
 
 

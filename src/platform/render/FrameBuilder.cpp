@@ -48,6 +48,38 @@ float MaxScale(const glm::mat4& m)
     return std::sqrt(std::max({sx, sy, sz}));
 }
 
+// The texels of the shadow map a caster's bounding sphere covers (the sun's projection is
+// orthographic: a square), with a texel to spare on each side for the rasteriser's rounding.
+glm::ivec4 MapSquare(const glm::mat4& lightViewProjection, float mapRadius, int resolution, glm::vec3 center,
+                     float radius)
+{
+    glm::vec2 at(lightViewProjection * glm::vec4(center, 1.0f));
+    float reach = radius / std::max(mapRadius, 1e-6f);
+    auto texel = [&](float clip, float slack) {
+        float t = std::floor((clip * 0.5f + 0.5f) * static_cast<float>(resolution) + slack);
+        return static_cast<int>(std::clamp(t, 0.0f, static_cast<float>(resolution)));
+    };
+    int x0 = texel(at.x - reach, -1.0f), y0 = texel(at.y - reach, -1.0f);
+    int x1 = texel(at.x + reach, 2.0f), y1 = texel(at.y + reach, 2.0f);
+    if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The smallest rectangle holding both; an empty one (no width) holds nothing.
+glm::ivec4 Union(const glm::ivec4& a, const glm::ivec4& b)
+{
+    if (a.z <= 0) return b;
+    if (b.z <= 0) return a;
+    glm::ivec2 low = glm::min(glm::ivec2(a), glm::ivec2(b));
+    glm::ivec2 high = glm::max(glm::ivec2(a.x + a.z, a.y + a.w), glm::ivec2(b.x + b.z, b.y + b.w));
+    return {low, high - low};
+}
+
+bool Overlap(const glm::ivec4& a, const glm::ivec4& b)
+{
+    return a.z > 0 && b.z > 0 && a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
+}
+
 Light* PickSun(RenderWorld& world, RenderSettings& settings)
 {
     if (Light* chosen = settings.sun.Get()) return chosen->isActiveAndEnabled() ? chosen : nullptr;
@@ -138,18 +170,31 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
         keys.clear();
         movingKeys.clear();
         nextCasterPlaces.clear();
+        glm::ivec4 movingArea(0);
+        stillSquares.clear();
         // The digest of the still layer: its projection and each still caster with its place.
         std::uint64_t digest = Mix(FnvBasis, &fitted.lightViewProjection, sizeof(glm::mat4));
         digest = Mix(digest, &frame.shadow.resolution, sizeof(int));
         for (std::uint32_t i = 0; i < candidates.size(); ++i) {
             const Candidate& c = candidates[i];
             if (!c.castShadows || c.transparent || !lightFrustum.IntersectsSphere(c.center, c.radius)) continue;
-            nextCasterPlaces.emplace(c.owner, c.model);
             auto before = casterPlaces.find(c.owner);
             // A caster seen for the first time joins the still layer (which its arrival redraws).
-            bool still = before == casterPlaces.end() || before->second == c.model;
+            // One that moved stays with the moving ones until it has stood still for a while: a
+            // thing that stirs every few frames would otherwise redraw the whole map each time.
+            int stillFrames = StillFramesToSettle;
+            if (before != casterPlaces.end()) {
+                const bool stayed = before->second.model == c.model;
+                stillFrames = stayed ? std::min(before->second.stillFrames + 1, StillFramesToSettle) : 0;
+            }
+            nextCasterPlaces.emplace(c.owner, CasterPlace{c.model, stillFrames});
+            const bool still = stillFrames >= StillFramesToSettle;
             (still ? keys : movingKeys).push_back(OpaqueKey(0, false, c.mesh->id(), 0.0f, i));
+            const glm::ivec4 square =
+                MapSquare(fitted.lightViewProjection, fitted.radius, frame.shadow.resolution, c.center, c.radius);
+            if (!still) movingArea = Union(movingArea, square);
             if (still) {
+                stillSquares.emplace_back(i, square);
                 digest = Mix(digest, &c.owner, sizeof(c.owner));
                 digest = Mix(digest, &c.mesh, sizeof(c.mesh));
                 digest = Mix(digest, &c.model, sizeof(glm::mat4));
@@ -161,9 +206,21 @@ void FrameBuilder::Build(Scene& scene, RenderFrame& frame)
         EmitOpaque(frame, frame.shadow.casters);
         keys.swap(movingKeys);
         EmitOpaque(frame, frame.shadow.movingCasters);
+        // Last frame's moving casters left their depths in the kept map; the patch takes them out.
+        frame.shadow.patch = frame.shadow.stillChanged ? movingArea : Union(movingArea, lastMovingArea);
+        lastMovingArea = movingArea;
+        if (!frame.shadow.stillChanged && frame.shadow.patch.z > 0) {
+            keys.clear();
+            for (const auto& [index, square] : stillSquares) {
+                if (Overlap(square, frame.shadow.patch))
+                    keys.push_back(OpaqueKey(0, false, candidates[index].mesh->id(), 0.0f, index));
+            }
+            EmitOpaque(frame, frame.shadow.patchCasters);
+        }
     } else {
         casterPlaces.clear();
         stillDigest = 0;
+        lastMovingArea = glm::ivec4(0);
     }
 
     frame.views.resize(cameras.size());

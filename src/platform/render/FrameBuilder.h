@@ -58,10 +58,17 @@ private:
     std::vector<DrawBatch> sortedBatches;
     std::vector<std::pair<float, std::uint32_t>> depthOrder;
     // Where each shadow caster stood last frame, and a digest of the still layer then drawn.
-    std::unordered_map<const void*, glm::mat4> casterPlaces;
-    std::unordered_map<const void*, glm::mat4> nextCasterPlaces;
+    struct CasterPlace {
+        glm::mat4 model;
+        int stillFrames; // frames it has stood there, up to StillFramesToSettle
+    };
+    static constexpr int StillFramesToSettle = 30;
+    std::unordered_map<const void*, CasterPlace> casterPlaces;
+    std::unordered_map<const void*, CasterPlace> nextCasterPlaces;
     std::vector<std::uint64_t> movingKeys;
     std::uint64_t stillDigest = 0;
+    std::vector<std::pair<std::uint32_t, glm::ivec4>> stillSquares; // candidate, shadow-map texels
+    glm::ivec4 lastMovingArea{0};
     glm::vec3 shadowLightDirection{0.0f}; // the sun's way as the shadow map last took it
 };
 

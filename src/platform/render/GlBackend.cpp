@@ -96,8 +96,6 @@ GlBackend::GlBackend()
 
     glGenTextures(1, &shadowTexture);
     glGenFramebuffers(1, &shadowFramebuffer);
-    glGenTextures(1, &movingShadowTexture);
-    glGenFramebuffers(1, &movingShadowFramebuffer);
 
     glGenVertexArrays(1, &uiVao);
     glGenBuffers(1, &uiVertexBuffer);
@@ -136,8 +134,6 @@ GlBackend::~GlBackend()
     glDeleteVertexArrays(1, &uiVao);
     glDeleteFramebuffers(1, &shadowFramebuffer);
     glDeleteTextures(1, &shadowTexture);
-    glDeleteFramebuffers(1, &movingShadowFramebuffer);
-    glDeleteTextures(1, &movingShadowTexture);
     glDeleteBuffers(1, &instanceBuffer);
     glDeleteVertexArrays(1, &emptyVao);
     for (auto& [key, program] : litPrograms) glDeleteProgram(program.name);
@@ -195,7 +191,8 @@ unsigned GlBackend::LitProgram(unsigned key)
                           std::to_string(!unlit && (key & Shading::Faceted) ? 1 : 0) + "\n#define SHADOWS " +
                           std::to_string(!unlit && (key & Shading::ReceivesShadow) ? 1 : 0) + "\n#define DITHER " +
                           std::to_string((key & DitherKey) ? 1 : 0) + "\n#define POINT_LIGHTS " +
-                          std::to_string(unlit ? 0u : key >> PointCountShift) + "\n";
+                          std::to_string(unlit ? 0u : key >> PointCountShift) + "\n" +
+                          "#define VERTEX_LIGHT (!UNLIT && !FACETED && POINT_LIGHTS == 0)\n";
     std::string vertex = WithVersion(defines, GlShaders::LitVertex);
     std::string fragment = WithVersion(defines, GlShaders::LitFragment);
     GLuint program = Link(vertex.c_str(), fragment.c_str(), ("lit " + std::to_string(key)).c_str());
@@ -300,15 +297,14 @@ void GlBackend::ShadowTarget(unsigned texture, unsigned framebuffer, int resolut
 void GlBackend::ShadowPassDraw(const RenderFrame& frame)
 {
     int resolution = frame.shadow.resolution;
-    bool redrawStill = frame.shadow.stillChanged || !stillLayerValid;
+    bool redrawAll = frame.shadow.stillChanged || !stillLayerValid;
     if (resolution != shadowResolution) {
         ShadowTarget(shadowTexture, shadowFramebuffer, resolution);
-        ShadowTarget(movingShadowTexture, movingShadowFramebuffer, resolution);
         shadowResolution = resolution;
-        redrawStill = true;
+        redrawAll = true;
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glViewport(0, 0, resolution, resolution);
-    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     // Faces turned to the sun are enough for the map (open meshes such as planes still cast when
     // their front faces the sun), and culling the rest halves the rasteriser's work here. The
@@ -319,23 +315,22 @@ void GlBackend::ShadowPassDraw(const RenderFrame& frame)
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadowProgram);
     SetMat4(shadowProgram, "uLightViewProjection", frame.shadow.lightViewProjection);
-    // The still casters' layer is drawn again only when it would come out different; the moving
-    // casters go over a copy of it each frame.
-    if (redrawStill) {
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    if (redrawAll) {
+        glDisable(GL_SCISSOR_TEST);
         glClear(GL_DEPTH_BUFFER_BIT);
         DrawBatches(frame.shadow.casters);
-        stillLayerValid = true;
-    }
-    sampledShadowTexture = shadowTexture;
-    if (!frame.shadow.movingCasters.empty()) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, shadowFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, movingShadowFramebuffer);
-        glBlitFramebuffer(0, 0, resolution, resolution, 0, 0, resolution, resolution, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, movingShadowFramebuffer);
         DrawBatches(frame.shadow.movingCasters);
-        sampledShadowTexture = movingShadowTexture;
+    } else if (const glm::ivec4 patch = frame.shadow.patch; patch.z > 0 && patch.w > 0) {
+        // The kept map is out of date only where the moving casters were or are: a walking
+        // character costs a patch of the map, not all of it.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(patch.x, patch.y, patch.z, patch.w);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawBatches(frame.shadow.patchCasters);
+        DrawBatches(frame.shadow.movingCasters);
+        glDisable(GL_SCISSOR_TEST);
     }
+    stillLayerValid = true;
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -424,7 +419,7 @@ void GlBackend::SetLitUniforms(unsigned program, const RenderFrame& frame, const
     else glUniform2f(At(p, "uFogRange"), 1e20f, 2e20f);
     glUniform1f(At(p, "uShadowStrength"), frame.shadowStrength);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, sampledShadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glUniform1i(At(p, "uShadowMap"), 0);
     if (frame.shadow.enabled) {
         float texel = 1.0f / static_cast<float>(frame.shadow.resolution);

@@ -77,11 +77,8 @@ private:
     unsigned emptyVao = 0;
     unsigned instanceBuffer = 0;
     std::size_t instanceCapacity = 0;
-    unsigned shadowFramebuffer = 0; // the still casters' layer, kept from frame to frame
+    unsigned shadowFramebuffer = 0; // kept from frame to frame
     unsigned shadowTexture = 0;
-    unsigned movingShadowFramebuffer = 0; // a copy of it with the moving casters drawn over
-    unsigned movingShadowTexture = 0;
-    unsigned sampledShadowTexture = 0;
     bool stillLayerValid = false;
     int shadowResolution = 0;
     unsigned uiVao = 0;

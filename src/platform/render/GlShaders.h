@@ -7,6 +7,9 @@ namespace Ostrel::Platform::GlShaders {
 
 // The lit program comes in variants, built by putting #defines before the source (see
 // GlBackend::LitProgram): UNLIT, FACETED, SHADOWS and DITHER as 0 or 1, POINT_LIGHTS as a count.
+// Without faceting or point lights the sun and the ambient light are worked out per vertex: most
+// meshes drawn so have a normal per face, where the light is the same across a triangle anyway,
+// and on a rounded one the light blended between corners looks the same at these sizes.
 // A software rasteriser runs both sides of every branch and at least one turn of every loop for
 // each pixel, so what an instance does not need is compiled out rather than skipped.
 inline constexpr const char* LitVertex = R"(
@@ -22,7 +25,14 @@ uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec4 vColor;
 flat out vec3 vEmission;
-#if !UNLIT
+#if VERTEX_LIGHT
+uniform vec3 uSunDirection;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientEquator;
+uniform vec3 uAmbientGround;
+out vec3 vAmbient;
+out float vSunFacing;
+#elif !UNLIT
 out vec3 vNormal;
 #endif
 #if SHADOWS
@@ -44,7 +54,12 @@ void main() {
     // For rotation times scale, the inverse transpose is the model matrix over the squared scales.
     vec3 s2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
     vec3 n = normalize(m3 * (aNormal / max(s2, vec3(1e-8))));
+#if VERTEX_LIGHT
+    vAmbient = mix(uAmbientEquator, n.y >= 0.0 ? uAmbientSky : uAmbientGround, abs(n.y));
+    vSunFacing = max(dot(n, -uSunDirection), 0.0);
+#else
     vNormal = n;
+#endif
 #endif
 #if SHADOWS
     // Sampling the shadow map a little off the surface keeps lit faces free of acne.
@@ -61,7 +76,10 @@ inline constexpr const char* LitFragment = R"(
 in vec3 vWorld;
 in vec4 vColor;
 flat in vec3 vEmission;
-#if !UNLIT
+#if VERTEX_LIGHT
+in vec3 vAmbient;
+in float vSunFacing;
+#elif !UNLIT
 in vec3 vNormal;
 #endif
 #if SHADOWS
@@ -91,15 +109,16 @@ out vec4 fragColor;
 #if SHADOWS
 float SunVisibility() {
     vec3 p = vShadow * 0.5 + 0.5;
-    // Percentage-closer filter: four bilinear compares half a texel apart cover a 3x3 texel
-    // footprint with smooth weights, at under half the cost of nine taps.
+    // Percentage-closer filter: two bilinear compares half a texel apart along a diagonal cover
+    // a 3x3 texel footprint but for two corners. Edges come out as soft as with four compares
+    // (one per corner) at a few texels per pixel, and each compare is a good share of the
+    // software rasteriser's whole pixel cost.
     float z = p.z - uShadowBias;
-    vec2 o = uShadowTexel * 0.5;
-    float sum = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), z)) +
-                texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), z));
+    vec2 o = vec2(uShadowTexel.x, -uShadowTexel.y) * 0.5;
+    float sum = texture(uShadowMap, vec3(p.xy + o, z)) + texture(uShadowMap, vec3(p.xy - o, z));
     // Outside the map is lit; a select, not a branch.
     bool inside = all(greaterThan(p, vec3(0.0))) && all(lessThan(p, vec3(1.0)));
-    return inside ? sum * 0.25 : 1.0;
+    return inside ? sum * 0.5 : 1.0;
 }
 #endif
 
@@ -114,6 +133,10 @@ void main() {
 #if UNLIT
     vec3 color = vColor.rgb + vEmission;
 #else
+#if VERTEX_LIGHT
+    vec3 ambient = vAmbient;
+    float sunFacing = vSunFacing;
+#else
 #if FACETED
     // One normal per triangle from the screen-space slope, turned to the side the mesh's own
     // normal faces; a triangle too small to give a slope keeps the smooth normal.
@@ -126,6 +149,7 @@ void main() {
 #endif
     vec3 ambient = mix(uAmbientEquator, n.y >= 0.0 ? uAmbientSky : uAmbientGround, abs(n.y));
     float sunFacing = max(dot(n, -uSunDirection), 0.0);
+#endif
 #if SHADOWS
     vec3 light = ambient + uSunColor * (sunFacing * mix(1.0 - uShadowStrength, 1.0, SunVisibility()));
 #else

@@ -68,8 +68,10 @@ struct ViewPass {
 
 // The shadow map in two layers: casters that stood still since the last frame, and those that
 // moved. While `stillChanged` is false the still casters would draw the same depths as last frame
-// (same projection, same casters in the same places), so a backend may keep that layer and draw
-// only the moving casters over a copy of it.
+// (same projection, same casters in the same places), so a backend may keep the map it drew and
+// bring it up to date inside `patch` alone: the texels the moving casters covered last frame or
+// cover now. Clearing the patch and drawing `patchCasters` (the still casters that reach into it)
+// and the moving casters there gives the map a full redraw would.
 struct ShadowPass {
     bool enabled = false;
     int resolution = 1024;
@@ -77,7 +79,10 @@ struct ShadowPass {
     float texelWorldSize = 0.05f; // metres one shadow-map texel covers
     std::vector<DrawBatch> casters; // the still ones
     std::vector<DrawBatch> movingCasters;
+    std::vector<DrawBatch> patchCasters;
     bool stillChanged = true;
+    // Texels: x, y from the map's first row, width, height; empty when nothing moves.
+    glm::ivec4 patch{0, 0, 0, 0};
 };
 
 struct PointLightData {
@@ -114,8 +119,10 @@ struct RenderFrame {
         instances.clear();
         shadow.casters.clear();
         shadow.movingCasters.clear();
+        shadow.patchCasters.clear();
         shadow.enabled = false;
         shadow.stillChanged = true;
+        shadow.patch = {0, 0, 0, 0};
         // Views are resized by the builder, not cleared, so their batch lists keep their capacity.
         for (auto& v : views) {
             v.opaque.clear();
@@ -126,6 +133,7 @@ struct RenderFrame {
     }
     std::size_t DrawCallCount() const
     {
+        // A shadow map drawn in full: what a backend that keeps it draws on a frame that changes it.
         std::size_t calls = shadow.casters.size() + shadow.movingCasters.size();
         for (const auto& v : views) calls += v.opaque.size() + v.dithered.size() + v.transparent.size();
         return calls;

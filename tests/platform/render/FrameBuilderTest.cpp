@@ -160,7 +160,8 @@ TEST(FrameBuilder, EnvironmentComesFromRenderSettingsAndTheSun)
 
 // The shadow map's still layer may be kept while nothing in it would change: a caster that moves
 // leaves it for the moving layer (its old shadow must go, so the still layer changes), and joins it
-// again once it stands still.
+// again once it has stood still for half a second (a thing that stirs now and then would otherwise
+// redraw the whole map each time).
 TEST(FrameBuilder, ShadowCastersSplitIntoAStillLayerThatChangesOnlyWhenItsCastersDo)
 {
     RenderTestScene world;
@@ -179,10 +180,39 @@ TEST(FrameBuilder, ShadowCastersSplitIntoAStillLayerThatChangesOnlyWhenItsCaster
     EXPECT_EQ(build(), std::make_tuple(1u, 1u, true));
     walker.transform().SetPosition({3.0f, 0, 10});
     EXPECT_EQ(build(), std::make_tuple(1u, 1u, false)) << "a caster that keeps moving leaves the still layer alone";
-    EXPECT_EQ(build(), std::make_tuple(2u, 0u, true)) << "it stopped: back in the still layer";
+    for (int frame = 1; frame < 30; ++frame) ASSERT_EQ(build(), std::make_tuple(1u, 1u, false)) << "stopped " << frame;
+    EXPECT_EQ(build(), std::make_tuple(2u, 0u, true)) << "it settled: back in the still layer";
     EXPECT_EQ(build(), std::make_tuple(2u, 0u, false));
     walker.SetEnabled(false);
     EXPECT_EQ(build(), std::make_tuple(1u, 0u, true)) << "a caster gone takes its shadow with it";
+}
+
+// While the still layer is kept, a moving caster redraws a patch of the map: the still casters
+// that reach into it come along, those far off do not.
+TEST(FrameBuilder, AMovingCasterBringsOnlyTheStillCastersNearItIntoItsPatch)
+{
+    RenderTestScene world;
+    world.Add("box", {2, 0, 10});
+    world.Add("box", {-12, 0, 30});
+    MeshRenderer& walker = world.Add("sphere", {1, 0, 10});
+    FrameBuilder builder;
+    RenderFrame frame;
+    builder.Build(world.scene(), frame);
+    builder.Build(world.scene(), frame);
+    EXPECT_EQ(frame.shadow.patch.z, 0) << "nothing moves";
+    walker.transform().SetPosition({1.2f, 0, 10});
+    builder.Build(world.scene(), frame);
+    walker.transform().SetPosition({1.4f, 0, 10});
+    builder.Build(world.scene(), frame);
+    ASSERT_FALSE(frame.shadow.stillChanged);
+    EXPECT_GT(frame.shadow.patch.z, 0);
+    EXPECT_EQ(Instances(frame.shadow.patchCasters), 1u);
+    ASSERT_EQ(Instances(frame.shadow.movingCasters), 1u);
+    // The patch holds the walker's square now and last frame's: stepping back gives the same one.
+    const glm::ivec4 patch = frame.shadow.patch;
+    walker.transform().SetPosition({1.2f, 0, 10});
+    builder.Build(world.scene(), frame);
+    EXPECT_EQ(frame.shadow.patch, patch);
 }
 
 // A ground shares its mesh with small things standing on it, yet draws after them, so the depth

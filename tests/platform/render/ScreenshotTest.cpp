@@ -15,8 +15,8 @@ namespace {
 constexpr int Width = 640;
 constexpr int Height = 360;
 
-// Where a fixture's camera (position, field of view) shows a world point on the screenshot.
-glm::ivec2 Project(glm::vec3 cameraPosition, float fieldOfView, glm::vec3 world)
+// Where a fixture's camera (position, field of view, rotation) shows a world point on the screenshot.
+glm::ivec2 Project(glm::vec3 cameraPosition, float fieldOfView, glm::vec3 world, glm::vec3 rotation = glm::vec3(0.0f))
 {
     Screen screen(Width, Height);
     Engine engine;
@@ -25,6 +25,7 @@ glm::ivec2 Project(glm::vec3 cameraPosition, float fieldOfView, glm::vec3 world)
     scene->AttachEngine(&engine, &engine.services());
     SceneObject& object = scene->CreateObject("Camera");
     object.transform().SetPosition(cameraPosition);
+    object.transform().SetEulerAngles(rotation);
     auto& camera = object.AddComponent<Camera>();
     camera.fieldOfView = fieldOfView;
     glm::vec3 p = camera.WorldToScreenPoint(world);
@@ -91,6 +92,23 @@ TEST(Screenshot, TextLabelsDrawPixelsWhereTheyStand)
         << "the floating label at " << label.x << "," << label.y;
     EXPECT_EQ(run.image.CountBright(mirror.x - 60, mirror.y - 20, mirror.x + 60, mirror.y + 20, 40), 0);
     EXPECT_GT(run.image.CountBright(8, 8, 200, 40, 150), 100) << "the screen-space title, top left";
+}
+
+// A box glides over the ground above a post. The shadow map keeps its still casters from frame to
+// frame; the glider's shadow must follow it, leave nothing behind, and take nothing of the post's.
+TEST(Screenshot, AMovingShadowFollowsItsCasterAndLeavesTheStillShadowsAsTheyWere)
+{
+    ScreenshotRun run = TakeScreenshot("moving_shadow.json", 1.0);
+    RUN_OR_SKIP(run);
+    auto ground = [&](float x, float z) {
+        glm::ivec2 p = Project({0, 14, 1}, 50.0f, {x, 0, z}, {90, 0, 0});
+        return run.image.MeanAround(p.x, p.y, 2).g;
+    };
+    // The glider is over x = 0 now; the sun throws shadows 1 m along +z for each metre of height.
+    EXPECT_LT(ground(0, 2), 120) << "the glider's shadow where it is now";
+    EXPECT_GT(ground(-3, 2), 200) << "no shadow left where it was";
+    EXPECT_GT(ground(2, 2), 200) << "none yet where it goes";
+    EXPECT_LT(ground(-2, 0.8f), 120) << "the post's shadow, passed over on the way";
 }
 
 } // namespace

@@ -99,14 +99,12 @@ void Transform::UpdateWorld() const
 void Transform::MarkWorldDirty()
 {
     stamp = ++worldChanges;
-    if (worldDirty) return; // the whole subtree is dirty already
-    worldDirty = true;
-    for (const auto& child : owner.children()) child->transform().MarkSubtreeDirty();
+    MarkSubtreeDirty();
 }
 
 void Transform::MarkSubtreeDirty()
 {
-    if (worldDirty) return;
+    if (worldDirty) return; // the whole subtree is dirty already
     worldDirty = true;
     for (const auto& child : owner.children()) child->transform().MarkSubtreeDirty();
 }

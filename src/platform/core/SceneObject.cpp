@@ -14,6 +14,7 @@ SceneObject::~SceneObject()
     // Components may look at their object from their destructors; free them while it is whole.
     componentList.clear();
     childObjects.clear();
+    objectTransform.LeaveParentList();
 }
 
 void SceneObject::SetTag(std::string value)
@@ -102,6 +103,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromParent()
     auto it = std::find_if(siblings->begin(), siblings->end(), [this](const auto& p) { return p.get() == this; });
     std::unique_ptr<SceneObject> self = std::move(*it);
     siblings->erase(it);
+    objectTransform.LeaveParentList();
     parentObject = nullptr;
     return self;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/TransformWatch.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -57,6 +58,11 @@ std::uint64_t Transform::worldChanges = 0;
 
 Transform::Transform(SceneObject& owner) : owner(owner), stamp(++worldChanges) {}
 
+Transform::~Transform()
+{
+    if (watch) watch->Remove(*this);
+}
+
 glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRot); }
 
 void Transform::SetLocalPosition(const glm::vec3& value)
@@ -84,7 +90,8 @@ void Transform::UpdateWorld() const
     if (!worldDirty) return;
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPos) * glm::mat4_cast(localRot) *
                       glm::scale(glm::mat4(1.0f), localScl);
-    if (const Transform* p = parent()) {
+    const Transform* p = parent();
+    if (p) {
         world = p->localToWorldMatrix() * local;
         worldRot = glm::normalize(p->rotation() * localRot);
         cleanVersion = std::max(stamp, p->cleanVersion); // the parent was cleaned just above
@@ -94,6 +101,17 @@ void Transform::UpdateWorld() const
         cleanVersion = stamp;
     }
     worldDirty = false;
+    if (p && !listed) {
+        p->cleanChildren.push_back(const_cast<Transform*>(this));
+        listed = true;
+    }
+}
+
+void Transform::LeaveParentList()
+{
+    if (!listed) return;
+    if (Transform* p = parent()) std::erase(p->cleanChildren, this);
+    listed = false;
 }
 
 void Transform::MarkWorldDirty()
@@ -106,7 +124,13 @@ void Transform::MarkSubtreeDirty()
 {
     if (worldDirty) return; // the whole subtree is dirty already
     worldDirty = true;
-    for (const auto& child : owner.children()) child->transform().MarkSubtreeDirty();
+    if (watch) watch->Moved(*this);
+    // The children not in the list are dirty, and so is everything below them.
+    for (Transform* child : cleanChildren) {
+        child->listed = false;
+        child->MarkSubtreeDirty();
+    }
+    cleanChildren.clear();
 }
 
 std::uint64_t Transform::worldVersion() const

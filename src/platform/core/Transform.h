@@ -5,11 +5,14 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Ostrel::Platform {
 
 class SceneObject;
+class TransformWatch;
 
 // Position, rotation and scale of a scene object relative to its parent. World values are cached
 // and recomputed only after something on the path to the root changed, so reading them in a loop
@@ -18,6 +21,7 @@ class SceneObject;
 class Transform : public Object {
 public:
     explicit Transform(SceneObject& owner);
+    ~Transform() override;
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -76,9 +80,12 @@ public:
 private:
     friend class SceneObject;
     friend class Scene;
+    friend class TransformWatch;
     void MarkWorldDirty();
     void MarkSubtreeDirty();
     void UpdateWorld() const;
+    // Out of the parent's list of clean children, before the object leaves its parent or goes.
+    void LeaveParentList();
 
     SceneObject& owner;
     glm::vec3 localPos{0.0f};
@@ -96,7 +103,18 @@ private:
     // it had when cleaned, which stays right until something on the path is marked again.
     std::uint64_t stamp;
     mutable std::uint64_t cleanVersion = 0;
+    // The children cleaned since this transform was last marked: every clean child is here (a
+    // dirty one may be too), so a marking walks these alone and never touches the children still
+    // dirty, which in a crowd of creatures (limbs, meshes, bars nothing reads) are most of them and
+    // lie all over memory. A dirty transform's list is empty.
+    mutable std::vector<Transform*> cleanChildren;
+    mutable bool listed = false; // in the parent's cleanChildren
     static std::uint64_t worldChanges;
+    // The watch that hears of its moves (see TransformWatch): told when the transform turns dirty,
+    // which is enough, as a dirty transform is not marked again before something reads it.
+    TransformWatch* watch = nullptr;
+    std::size_t watchIndex = 0;
+    bool watchQueued = false;
 };
 
 // Conversions of the world's Euler convention (degrees, Z then X then Y).

@@ -1,10 +1,12 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TransformWatch.h"
 #include "platform/loop/Engine.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -147,6 +149,48 @@ TEST_P(WorldVersion, GrowsForEveryObjectWhoseWorldPoseChangedAndOnlyForThose)
     }
     // Reading the poses cleaned everything; nothing moved, so no version may change.
     CheckVersions("after reading every pose");
+}
+
+// A watch of every object but the root hears of the same changes: at each look, what it gives is
+// exactly the watched objects whose world pose changed since the last look. Taking them cleans
+// them, so the steps after meet the other paths through the marking.
+TEST_P(WorldVersion, WatchListsEveryWatchedObjectWhoseWorldPoseChangedAndOnlyThose)
+{
+    TransformWatch watch;
+    for (Node n : {Mid, Leaf, Sib, Other}) watch.Add(T(n));
+    std::vector<Transform*> moved;
+    watch.TakeMoved(moved);
+    EXPECT_EQ(moved.size(), 4u) << "a transform counts as moved when it is first watched";
+    auto look = [&](const std::string& where) {
+        moved.clear();
+        watch.TakeMoved(moved);
+        for (Node n : {Mid, Leaf, Sib, Other}) {
+            const auto times = std::count(moved.begin(), moved.end(), &T(n));
+            EXPECT_EQ(times, changed[n] ? 1 : 0) << objects[n]->name() << " " << where;
+        }
+        EXPECT_EQ(std::count(moved.begin(), moved.end(), &T(Root)), 0) << where;
+        for (int i = 0; i < NodeCount; ++i) changed[i] = false;
+    };
+    const std::vector<Step>& steps = GetParam().steps;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        Run(steps[i]);
+        if (steps[i].kind == Step::Observe) look("at step " + std::to_string(i));
+    }
+    look("at the end");
+    // Gone from the watch, or destroyed while a move waits: never listed again.
+    T(Leaf).Translate({1.0f, 0.0f, 0.0f});
+    watch.Remove(T(Sib));
+    T(Sib).Translate({1.0f, 0.0f, 0.0f});
+    engine.scene().Destroy(*objects[Leaf]);
+    engine.RunFrame(0.02f);
+    moved.clear();
+    watch.TakeMoved(moved);
+    EXPECT_TRUE(moved.empty());
+    EXPECT_EQ(watch.size(), 2u);
+    // The parent of the destroyed object moves on without it.
+    T(Mid).Translate({1.0f, 0.0f, 0.0f});
+    watch.TakeMoved(moved);
+    EXPECT_EQ(moved, std::vector<Transform*>{&T(Mid)});
 }
 
 using S = Step;

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace Ostrel::Platform {
 
@@ -111,7 +112,7 @@ PhysicsScene::PhysicsScene(Scene& scene, const ProjectSettings& settings) : scen
 {
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase = std::make_unique<SceneBroadphase>(static_cast<int>(ObjectKind::DynamicBody));
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                          configuration.get());
@@ -144,7 +145,9 @@ void PhysicsScene::AddCollider(Collider& collider)
     ColliderRecord& r = *record;
     collider.record = static_cast<std::uint32_t>(colliders.size());
     colliders.push_back(std::move(record));
+    placedFields.push_back({&collider, r.object, {}, 0, false, false});
     collidersById[r.id] = &r;
+    Watch(*r.transform, &r, nullptr);
     Place(r);
 }
 
@@ -153,14 +156,17 @@ void PhysicsScene::RemoveCollider(Collider& collider)
     ColliderRecord* r = RecordOf(collider);
     if (!r) return;
     Unplace(*r);
+    Unwatch(*r->transform, r, nullptr);
     triggers.Forget(r->id);
     collidersById.erase(r->id);
     const std::size_t index = collider.record;
     if (index + 1 != colliders.size()) {
         colliders[index] = std::move(colliders.back());
         colliders[index]->collider->record = static_cast<std::uint32_t>(index);
+        placedFields[index] = placedFields.back();
     }
     colliders.pop_back();
+    placedFields.pop_back();
     collider.record = 0;
 }
 
@@ -190,6 +196,7 @@ void PhysicsScene::AddBody(Rigidbody& rigidbody)
     rigidbody.record = static_cast<std::uint32_t>(bodies.size());
     bodies.push_back(std::move(record));
     bodiesByObject[&object] = &b;
+    Watch(*b.transform, nullptr, &b);
     b.needsRebuild = true;
     structureDirty = true;
     // Colliders already in the world below this object now move with it.
@@ -213,6 +220,7 @@ void PhysicsScene::RemoveBody(Rigidbody& rigidbody)
     RemoveBodyFromWorld(*b);
     const std::vector<ColliderRecord*> members = b->members;
     for (ColliderRecord* m : members) Unplace(*m);
+    Unwatch(*b->transform, nullptr, b);
     bodiesByObject.erase(b->object);
     const std::size_t index = rigidbody.record;
     if (index + 1 != bodies.size()) {
@@ -318,6 +326,10 @@ void PhysicsScene::Place(ColliderRecord& r)
     r.shape = r.collider->Shape();
     r.trigger = r.collider->isTrigger;
     r.layer = r.object->layer();
+    PlacedFields& placed = placedFields[r.collider->record];
+    placed.shape = r.shape;
+    placed.trigger = r.trigger;
+    placed.layer = r.layer;
     r.body = ResolveOwner(r);
     if (r.body) r.body->members.push_back(&r);
     r.syncedVersion = r.transform->worldVersion();
@@ -363,11 +375,13 @@ void PhysicsScene::Place(ColliderRecord& r)
     dynamics->addCollisionObject(object.get(), group, mask);
     r.ownObject = std::move(object);
     r.placement = Placement::Own;
+    if (r.trigger) ownTriggers.push_back(&r);
     if (!r.trigger) WakeBodiesNear(r.bounds);
 }
 
 void PhysicsScene::Unplace(ColliderRecord& r)
 {
+    if (r.placement == Placement::Own && r.trigger) std::erase(ownTriggers, &r);
     if (r.placement == Placement::Own && r.ownObject) {
         dynamics->removeCollisionObject(r.ownObject.get());
         r.ownObject.reset();
@@ -596,16 +610,36 @@ void PhysicsScene::FlushStructure()
 void PhysicsScene::Sync(bool checkFields)
 {
     FlushStructure();
+    moved.clear();
+    watch.TakeMoved(moved);
     // Between steps nothing but transforms can move a collider, and usually none has.
-    if (!checkFields && Transform::WorldChangeCount() == syncedChanges) return;
+    if (!checkFields && moved.empty()) return;
     for (auto& b : bodies) {
         if (checkFields) CheckBodyFields(*b);
         SyncBody(*b);
     }
-    // Records may move in the vector while a collider is re-placed; indices stay valid.
-    for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i], checkFields);
+    movedColliders.clear();
+    for (Transform* t : moved)
+        if (const auto it = watchers.find(t); it != watchers.end())
+            for (ColliderRecord* r : it->second.colliders) {
+                placedFields[r->collider->record].moved = true;
+                movedColliders.push_back(r);
+            }
+    if (checkFields) {
+        // Fields are public and may change without a word, so a step looks at every collider's.
+        for (std::size_t i = 0; i < colliders.size(); ++i) {
+            const PlacedFields& f = placedFields[i];
+            const bool changed = f.collider->isTrigger != f.trigger || f.object->layer() != f.layer || !(f.collider->Shape() == f.shape);
+            if (changed || f.moved) SyncCollider(*colliders[i], changed);
+        }
+    } else {
+        // In the order of the records, as a walk over all of them would go: Bullet's broadphase,
+        // and so the simulation, depends on the order colliders are placed and moved in.
+        std::sort(movedColliders.begin(), movedColliders.end(),
+                  [](const ColliderRecord* a, const ColliderRecord* b) { return a->collider->record < b->collider->record; });
+        for (ColliderRecord* r : movedColliders) SyncCollider(*r, false);
+    }
     FlushStructure();
-    syncedChanges = Transform::WorldChangeCount();
 }
 
 void PhysicsScene::CheckBodyFields(BodyRecord& b)
@@ -646,24 +680,37 @@ void PhysicsScene::SyncBody(BodyRecord& b)
     if (b.inWorld) dynamics->updateSingleAabb(b.body.get());
 }
 
-void PhysicsScene::SyncCollider(ColliderRecord& r, bool checkFields)
+void PhysicsScene::SyncCollider(ColliderRecord& r, bool fieldsChanged)
 {
-    const std::uint64_t version = r.transform->worldVersion();
-    bool replace = false;
-    if (checkFields) {
-        replace = r.collider->isTrigger != r.trigger || r.object->layer() != r.layer ||
-                  !(r.collider->Shape() == r.shape);
-    }
-    if (version != r.syncedVersion && !replace) {
-        replace = r.placement == Placement::None || ResolveOwner(r) != r.body ||
-                  ScaleDiffers(r.transform->lossyScale(), r.builtScale);
-    }
-    if (replace) {
+    const bool moved = std::exchange(placedFields[r.collider->record].moved, false);
+    const bool newPose = moved && r.transform->worldVersion() != r.syncedVersion;
+    if (fieldsChanged || (newPose && (r.placement == Placement::None || ResolveOwner(r) != r.body ||
+                                      ScaleDiffers(r.transform->lossyScale(), r.builtScale)))) {
         Unplace(r);
         Place(r);
-        return;
+    } else if (newPose) {
+        UpdatePlacedPose(r);
     }
-    if (version != r.syncedVersion) UpdatePlacedPose(r);
+}
+
+void PhysicsScene::Watch(Transform& transform, ColliderRecord* collider, BodyRecord* body)
+{
+    Watchers& entry = watchers[&transform];
+    if (collider) entry.colliders.push_back(collider);
+    if (body) entry.body = body;
+    watch.Add(transform);
+}
+
+void PhysicsScene::Unwatch(Transform& transform, ColliderRecord* collider, BodyRecord* body)
+{
+    const auto it = watchers.find(&transform);
+    if (it == watchers.end()) return;
+    if (collider) std::erase(it->second.colliders, collider);
+    if (body && it->second.body == body) it->second.body = nullptr;
+    if (it->second.colliders.empty() && !it->second.body) {
+        watchers.erase(it);
+        watch.Remove(transform);
+    }
 }
 
 // ---- body operations ---------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/core/TransformWatch.h"
 #include "platform/physics/detail/PhysicsRecords.h"
+#include "platform/physics/detail/SceneBroadphase.h"
 #include "platform/physics/QueryTriggerInteraction.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/detail/TriggerTracker.h"
@@ -85,8 +87,10 @@ private:
     void Sync(bool checkFields);
     void FlushStructure();
     void SyncBody(BodyRecord& record);
-    void SyncCollider(ColliderRecord& record, bool checkFields);
+    void SyncCollider(ColliderRecord& record, bool fieldsChanged);
     void CheckBodyFields(BodyRecord& record);
+    void Watch(Transform& transform, ColliderRecord* collider, BodyRecord* body);
+    void Unwatch(Transform& transform, ColliderRecord* collider, BodyRecord* body);
 
     void Place(ColliderRecord& record);
     void Unplace(ColliderRecord& record);
@@ -118,7 +122,7 @@ private:
     const ProjectSettings& settings;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<SceneBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
     std::unique_ptr<PairFilter> filter;
@@ -129,7 +133,29 @@ private:
     std::unordered_map<const SceneObject*, BodyRecord*> bodiesByObject;
     std::uint32_t nextColliderId = 1;
     bool structureDirty = false;
-    std::uint64_t syncedChanges = 0; // Transform::WorldChangeCount() when everything was last synced
+    // The transforms of the records, watched so that a sync visits the moved ones only: most
+    // colliders (trees, rocks, walls) never move.
+    struct Watchers {
+        std::vector<ColliderRecord*> colliders;
+        BodyRecord* body = nullptr;
+    };
+    TransformWatch watch;
+    std::unordered_map<const Transform*, Watchers> watchers;
+    std::vector<Transform*> moved; // scratch of a sync
+    std::vector<ColliderRecord*> movedColliders;
+    // By record index, what each collider's fields were when it was placed, and whether its
+    // transform moved since the last sync: every step compares all the fields, so they lie side
+    // by side rather than in the records.
+    struct PlacedFields {
+        const Collider* collider = nullptr;
+        const SceneObject* object = nullptr;
+        ColliderShape shape;
+        int layer = 0;
+        bool trigger = false;
+        bool moved = false;
+    };
+    std::vector<PlacedFields> placedFields;
+    std::vector<ColliderRecord*> ownTriggers; // the triggers placed as objects of their own, the ones a step tests
     float lastStep = 0.02f;
 
     TriggerTracker triggers;

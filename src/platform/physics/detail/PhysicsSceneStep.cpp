@@ -164,7 +164,7 @@ WorldShape Shifted(WorldShape shape, const glm::vec3& delta)
 void PhysicsScene::FindTriggerPairs(std::vector<std::uint64_t>& found)
 {
     found.clear();
-    for (const auto& record : colliders) {
+    for (const ColliderRecord* record : ownTriggers) {
         const ColliderRecord& t = *record;
         if (!t.trigger || !t.usable || t.placement != Placement::Own) continue;
         ForEachCandidate(t.bounds, [&](const ColliderRecord& c) {

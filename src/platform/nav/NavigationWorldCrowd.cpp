@@ -9,7 +9,6 @@
 #include "platform/nav/detail/NavigationState.h"
 
 #include <DetourCommon.h>
-#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
@@ -57,14 +56,14 @@ void NavigationWorld::AfterMeshChange(bool replaced)
             Place(a);
             continue;
         }
-        const dtCrowdAgent* agent = s.crowd->getAgent(a.index);
+        const dtCrowdAgent* agent = s.crowd->Agent(a.index);
         const glm::vec3 at = ToVec(agent->npos);
         const dtPolyRef first = agent->corridor.getFirstPoly();
         dtPolyRef here = 0;
         glm::vec3 snapped;
         const bool ground = s.Nearest(at, glm::vec3(a.radius, a.height * 0.5f, a.radius), here, snapped);
         if (!s.mesh->isValidPolyRef(first) || !ground) {
-            s.crowd->removeAgent(a.index);
+            s.crowd->RemoveAgent(a.index);
             a.index = -1;
             if (!Seat(a, at, 8.0f)) continue;
         }
@@ -95,7 +94,7 @@ void NavigationWorld::RemoveAgent(NavMeshAgent& agent)
 {
     AgentRecord* a = RecordOf(agent);
     if (!a) return;
-    if (a->index >= 0 && state->crowd) state->crowd->removeAgent(a->index);
+    if (a->index >= 0 && state->crowd) state->crowd->RemoveAgent(a->index);
     const std::size_t i = agent.record;
     if (i + 1 != state->agents.size()) {
         state->agents[i] = std::move(state->agents.back());
@@ -116,12 +115,12 @@ void NavigationWorld::RecreateCrowd(int capacity, float maxRadius)
     if (s.crowd) {
         for (auto& a : s.agents) {
             if (a->index < 0) continue;
-            kept.push_back({a.get(), ToVec(s.crowd->getAgent(a->index)->npos)});
+            kept.push_back({a.get(), ToVec(s.crowd->Agent(a->index)->npos)});
             a->index = -1;
         }
     }
-    s.crowd.reset(dtAllocCrowd());
-    if (!s.crowd || !s.crowd->init(capacity, maxRadius, s.mesh.get())) {
+    s.crowd = std::make_unique<NavCrowd>();
+    if (!s.crowd->Init(capacity, maxRadius, s.mesh.get())) {
         Log::Warning("navigation: the agent crowd could not be set up");
         s.crowd.reset();
         s.crowdCapacity = 0;
@@ -130,14 +129,14 @@ void NavigationWorld::RecreateCrowd(int capacity, float maxRadius)
     s.crowdCapacity = capacity;
     s.crowdRadius = maxRadius;
     // Four avoidance qualities (1 to 4); sampling grows with each.
-    dtObstacleAvoidanceParams params = *s.crowd->getObstacleAvoidanceParams(0);
+    dtObstacleAvoidanceParams params = *s.crowd->ObstacleAvoidanceParams(0);
     params.velBias = 0.5f;
     const unsigned char levels[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
     for (int i = 0; i < 4; ++i) {
         params.adaptiveDivs = levels[i][0];
         params.adaptiveRings = levels[i][1];
         params.adaptiveDepth = levels[i][2];
-        s.crowd->setObstacleAvoidanceParams(i, &params);
+        s.crowd->SetObstacleAvoidanceParams(i, params);
     }
     for (const Kept& k : kept) {
         Seat(*k.record, k.position, 1.0f);
@@ -211,7 +210,7 @@ bool NavigationWorld::Seat(AgentRecord& a, const glm::vec3& position, float reac
         if (a.index >= 0) return true; // reseated by the new crowd already
     }
     const dtCrowdAgentParams params = ParamsOf(agent, a.radius, a.height, a.hemmedIn, &a);
-    a.index = s.crowd->addAgent(&point.x, &params);
+    a.index = s.crowd->AddAgent(&point.x, params);
     if (a.index < 0) return false;
     a.arrived = false;
     return true;
@@ -235,18 +234,18 @@ bool NavigationWorld::RequestTarget(AgentRecord& a)
     a.arrived = false;
     if (a.index < 0 || !s.crowd) return false;
     if (!s.NearestAnywhere(a.destination, a.targetRef, a.target)) {
-        s.crowd->resetMoveTarget(a.index);
+        s.crowd->ResetMoveTarget(a.index);
         return false;
     }
     a.haveTarget = true;
     a.targetOnEdge = glm::length(glm::vec2(a.destination.x - a.target.x, a.destination.z - a.target.z)) > 0.05f;
-    const glm::vec3 at = ToVec(s.crowd->getAgent(a.index)->npos);
+    const glm::vec3 at = ToVec(s.crowd->Agent(a.index)->npos);
     if (glm::distance(at, a.target) <= ArrivalDistance(a.agent->stoppingDistance, a.radius, a.targetOnEdge)) {
         a.arrived = true;
-        s.crowd->resetMoveTarget(a.index);
+        s.crowd->ResetMoveTarget(a.index);
         return true;
     }
-    return s.crowd->requestMoveTarget(a.index, a.targetRef, &a.target.x);
+    return s.crowd->RequestMoveTarget(a.index, a.targetRef, &a.target.x);
 }
 
 bool NavigationWorld::SetDestination(NavMeshAgent& agent, const glm::vec3& destination)
@@ -269,7 +268,7 @@ void NavigationWorld::ResetPath(NavMeshAgent& agent)
     a->hasDestination = false;
     a->haveTarget = false;
     a->arrived = false;
-    if (a->index >= 0 && state->crowd) state->crowd->resetMoveTarget(a->index);
+    if (a->index >= 0 && state->crowd) state->crowd->ResetMoveTarget(a->index);
 }
 
 void NavigationWorld::SetStopped(NavMeshAgent& agent, bool stopped)
@@ -279,9 +278,9 @@ void NavigationWorld::SetStopped(NavMeshAgent& agent, bool stopped)
     a->stopped = stopped;
     if (a->index < 0 || !state->crowd) return;
     if (stopped) {
-        state->crowd->resetMoveTarget(a->index);
+        state->crowd->ResetMoveTarget(a->index);
         // Halt at once rather than coasting to a stop.
-        dtCrowdAgent* crowdAgent = state->crowd->getEditableAgent(a->index);
+        dtCrowdAgent* crowdAgent = state->crowd->EditableAgent(a->index);
         dtVset(crowdAgent->vel, 0.0f, 0.0f, 0.0f);
         dtVset(crowdAgent->nvel, 0.0f, 0.0f, 0.0f);
         dtVset(crowdAgent->dvel, 0.0f, 0.0f, 0.0f);
@@ -299,7 +298,7 @@ bool NavigationWorld::Warp(NavMeshAgent& agent, const glm::vec3& position)
         glm::vec3 point;
         const glm::vec3 extents(a->radius * 2.0f, a->height, a->radius * 2.0f);
         if (!state->Nearest(position, extents, ref, point)) return false;
-        state->crowd->removeAgent(a->index);
+        state->crowd->RemoveAgent(a->index);
         a->index = -1;
     }
     a->transform->SetPosition(position + glm::vec3(0.0f, agent.baseOffset, 0.0f));
@@ -319,7 +318,7 @@ float NavigationWorld::RemainingDistance(const NavMeshAgent& agent) const
     const AgentRecord* a = RecordOf(agent);
     const State& s = *state;
     if (!a || a->index < 0 || !s.crowd || !a->haveTarget) return std::numeric_limits<float>::infinity();
-    const dtCrowdAgent* crowdAgent = s.crowd->getAgent(a->index);
+    const dtCrowdAgent* crowdAgent = s.crowd->Agent(a->index);
     const glm::vec3 at = ToVec(crowdAgent->npos);
     if (a->arrived || a->stopped || crowdAgent->targetState != DT_CROWDAGENT_TARGET_VALID)
         return glm::distance(at, a->target);
@@ -343,14 +342,14 @@ bool NavigationWorld::HasPath(const NavMeshAgent& agent) const
     const AgentRecord* a = RecordOf(agent);
     if (!a || a->index < 0 || !state->crowd || !a->haveTarget) return false;
     if (a->arrived || a->stopped) return true;
-    return state->crowd->getAgent(a->index)->targetState == DT_CROWDAGENT_TARGET_VALID;
+    return state->crowd->Agent(a->index)->targetState == DT_CROWDAGENT_TARGET_VALID;
 }
 
 bool NavigationWorld::PathPending(const NavMeshAgent& agent) const
 {
     const AgentRecord* a = RecordOf(agent);
     if (!a || a->index < 0 || !state->crowd || !a->haveTarget || a->arrived || a->stopped) return false;
-    const unsigned char t = state->crowd->getAgent(a->index)->targetState;
+    const unsigned char t = state->crowd->Agent(a->index)->targetState;
     return t == DT_CROWDAGENT_TARGET_REQUESTING || t == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
            t == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
@@ -359,14 +358,14 @@ bool NavigationWorld::IsOnNavMesh(const NavMeshAgent& agent) const
 {
     const AgentRecord* a = RecordOf(agent);
     return a && a->index >= 0 && state->crowd &&
-           state->crowd->getAgent(a->index)->state == DT_CROWDAGENT_STATE_WALKING;
+           state->crowd->Agent(a->index)->state == DT_CROWDAGENT_STATE_WALKING;
 }
 
 glm::vec3 NavigationWorld::Velocity(const NavMeshAgent& agent) const
 {
     const AgentRecord* a = RecordOf(agent);
     if (!a || a->index < 0 || !state->crowd) return glm::vec3(0.0f);
-    return ToVec(state->crowd->getAgent(a->index)->vel);
+    return ToVec(state->crowd->Agent(a->index)->vel);
 }
 
 // One pose write per agent and frame, and none for an agent standing where it stood: every write
@@ -374,7 +373,7 @@ glm::vec3 NavigationWorld::Velocity(const NavMeshAgent& agent) const
 // them waiting at a wall would otherwise re-sync all of that each frame.
 void NavigationWorld::WriteTransform(AgentRecord& a, float deltaTime)
 {
-    const dtCrowdAgent* crowdAgent = state->crowd->getAgent(a.index);
+    const dtCrowdAgent* crowdAgent = state->crowd->Agent(a.index);
     const NavMeshAgent& agent = *a.agent;
     const glm::vec3 at = ToVec(crowdAgent->npos) + glm::vec3(0.0f, agent.baseOffset, 0.0f);
     float yaw = a.yaw;
@@ -410,7 +409,7 @@ void NavigationWorld::UpdateAgents(float deltaTime)
         if (version != a.syncedVersion) {
             const glm::vec3 feet = a.transform->position() - glm::vec3(0.0f, agent.baseOffset, 0.0f);
             if (Finite(feet)) {
-                s.crowd->removeAgent(a.index);
+                s.crowd->RemoveAgent(a.index);
                 a.index = -1;
                 if (Seat(a, feet, 0.0f) && a.hasDestination && !a.stopped) RequestTarget(a);
                 a.syncedVersion = version;
@@ -435,7 +434,7 @@ void NavigationWorld::UpdateAgents(float deltaTime)
                     if (!s.crowd) return;
                 } else {
                     const dtCrowdAgentParams params = ParamsOf(agent, a.radius, a.height, a.hemmedIn, &a);
-                    s.crowd->updateAgentParameters(a.index, &params);
+                    s.crowd->UpdateAgentParameters(a.index, params);
                 }
             } else if (!a.warnedFields) {
                 Log::Warning(agent.Path() + ": speed, acceleration, radius or height is not usable; the last good values stay");
@@ -444,24 +443,24 @@ void NavigationWorld::UpdateAgents(float deltaTime)
         }
     }
     if (!s.crowd) return;
-    if (deltaTime > 0.0f && std::isfinite(deltaTime)) s.crowd->update(deltaTime, nullptr);
+    if (deltaTime > 0.0f && std::isfinite(deltaTime)) s.crowd->Update(deltaTime);
     for (auto& record : s.agents) {
         AgentRecord& a = *record;
         if (a.index < 0) continue;
-        const dtCrowdAgent* crowdAgent = s.crowd->getAgent(a.index);
+        const dtCrowdAgent* crowdAgent = s.crowd->Agent(a.index);
         if (crowdAgent->state == DT_CROWDAGENT_STATE_INVALID) {
             // Its polygon went away under it: back onto the nearest part of the mesh.
             const glm::vec3 at = ToVec(crowdAgent->npos);
-            s.crowd->removeAgent(a.index);
+            s.crowd->RemoveAgent(a.index);
             a.index = -1;
             if (!Seat(a, at, 8.0f)) continue;
             if (a.hasDestination && !a.stopped) RequestTarget(a);
-            crowdAgent = s.crowd->getAgent(a.index);
+            crowdAgent = s.crowd->Agent(a.index);
         }
         if (const bool hemmedIn = HemmedIn(*crowdAgent, a.radius, a.hemmedIn); hemmedIn != a.hemmedIn) {
             a.hemmedIn = hemmedIn;
             const dtCrowdAgentParams params = ParamsOf(*a.agent, a.radius, a.height, a.hemmedIn, &a);
-            s.crowd->updateAgentParameters(a.index, &params);
+            s.crowd->UpdateAgentParameters(a.index, params);
         }
         WriteTransform(a, deltaTime);
         const float stopping = ArrivalDistance(a.agent->stoppingDistance, a.radius, a.targetOnEdge);
@@ -472,8 +471,8 @@ void NavigationWorld::UpdateAgents(float deltaTime)
                 left += glm::distance(ToVec(crowdAgent->cornerVerts + (c - 1) * 3), ToVec(crowdAgent->cornerVerts + c * 3));
             if (left <= stopping) {
                 a.arrived = true;
-                s.crowd->resetMoveTarget(a.index);
-                dtCrowdAgent* halted = s.crowd->getEditableAgent(a.index);
+                s.crowd->ResetMoveTarget(a.index);
+                dtCrowdAgent* halted = s.crowd->EditableAgent(a.index);
                 dtVset(halted->dvel, 0.0f, 0.0f, 0.0f);
             }
         }

@@ -4,10 +4,10 @@
 // its module, mesh build and crowd sources.
 
 #include "platform/nav/NavigationWorld.h"
+#include "platform/nav/detail/NavCrowd.h"
 #include "platform/nav/detail/NavGeometry.h"
 #include "platform/nav/detail/NavTileBuilder.h"
 
-#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
@@ -30,9 +30,6 @@ struct NavMeshFree {
 };
 struct QueryFree {
     void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
-};
-struct CrowdFree {
-    void operator()(dtCrowd* p) const { dtFreeCrowd(p); }
 };
 
 inline bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -78,7 +75,7 @@ struct NavigationWorld::AgentRecord {
 struct NavigationWorld::State {
     std::unique_ptr<dtNavMesh, NavDetail::NavMeshFree> mesh;
     std::unique_ptr<dtNavMeshQuery, NavDetail::QueryFree> query;
-    std::unique_ptr<dtCrowd, NavDetail::CrowdFree> crowd;
+    std::unique_ptr<NavCrowd> crowd;
     int crowdCapacity = 0;
     float crowdRadius = 0.0f;
     dtQueryFilter filter;

@@ -31,6 +31,8 @@ struct AnimationKey {
         v("time", time);
         v("value", value);
     }
+
+    bool operator==(const AnimationKey&) const = default;
 };
 
 // Keys of one property of one transform, addressed by its path below the animator's object
@@ -50,6 +52,8 @@ struct AnimationCurve {
     }
 
     glm::vec3 Sample(float time) const;
+
+    bool operator==(const AnimationCurve&) const = default;
 };
 
 // At `time` in its clip, the animator calls the method `function` of its object's components
@@ -64,6 +68,8 @@ struct AnimationEvent {
         v("time", time);
         v("function", function);
     }
+
+    bool operator==(const AnimationEvent&) const = default;
 };
 
 struct AnimationClip {
@@ -88,6 +94,8 @@ struct AnimationClip {
     float LocalTime(double elapsed) const;
     // Empty when usable, else what is wrong, naming the field ("curves[1].keys[2].time: ...").
     std::string Problem() const;
+
+    bool operator==(const AnimationClip&) const = default;
 };
 
 } // namespace Ostrel::Platform

@@ -19,13 +19,8 @@ void Animator::OnEnable()
 {
     if (!ready) return;
     for (std::size_t l = 0; l < runs.size(); ++l) {
-        const AnimatorLayer& layer = controller.layers[l];
-        const int start = layer.defaultState.empty() ? 0
-                          : static_cast<int>(std::find_if(layer.states.begin(), layer.states.end(),
-                                                          [&](const AnimatorState& s) { return s.name == layer.defaultState; }) -
-                                             layer.states.begin());
         runs[l] = LayerRun{};
-        runs[l].current = Playhead{start, 0.0, true};
+        runs[l].current = Playhead{program->defaultState[l], 0.0, true};
     }
 }
 
@@ -34,48 +29,33 @@ void Animator::Update() { Advance(Time::deltaTime()); }
 void Animator::Rebuild()
 {
     ready = false;
+    program.reset();
     if (std::string problem = controller.Problem(); !problem.empty())
         throw DataError(Path() + ": field \"controller." + problem + "\"");
 
+    program = AnimatorProgram::For(controller);
     EnsureValues();
 
     bindings.clear();
-    curveOfBinding.assign(controller.clips.size(), {});
-    std::vector<std::vector<int>> curveToBinding(controller.clips.size());
-    for (std::size_t c = 0; c < controller.clips.size(); ++c) {
-        for (const AnimationCurve& curve : controller.clips[c].curves) {
-            auto found = std::find_if(bindings.begin(), bindings.end(), [&](const Binding& b) {
-                return b.path == curve.path && b.property == curve.property;
+    for (const AnimatorProgram::Channel& channel : program->channels) {
+        Binding binding{{}, nullptr, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
+        SceneObject* target = channel.path.empty() ? &sceneObject() : sceneObject().Find(channel.path);
+        if (target) {
+            Transform& t = target->transform();
+            binding.handle = t.GetHandle();
+            binding.target = &t;
+            binding.restVector = channel.property == AnimatedProperty::Scale ? t.localScale() : t.localPosition();
+            binding.restRotation = t.localRotation();
+        } else {
+            const auto clip = std::find_if(controller.clips.begin(), controller.clips.end(), [&](const AnimationClip& c) {
+                return std::any_of(c.curves.begin(), c.curves.end(), [&](const AnimationCurve& curve) {
+                    return curve.path == channel.path && curve.property == channel.property;
+                });
             });
-            if (found == bindings.end()) {
-                Binding binding{curve.path, curve.property, {}, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
-                SceneObject* target = curve.path.empty() ? &sceneObject() : sceneObject().Find(curve.path);
-                if (target) {
-                    Transform& t = target->transform();
-                    binding.target = &t;
-                    binding.restVector = curve.property == AnimatedProperty::Scale ? t.localScale() : t.localPosition();
-                    binding.restRotation = t.localRotation();
-                } else {
-                    Warn("path:" + curve.path, Path() + ": clip \"" + controller.clips[c].name + "\" animates \"" +
-                                                   curve.path + "\", which is not below this object");
-                }
-                bindings.push_back(std::move(binding));
-                found = bindings.end() - 1;
-            }
-            curveToBinding[c].push_back(static_cast<int>(found - bindings.begin()));
+            Warn("path:" + channel.path, Path() + ": clip \"" + clip->name + "\" animates \"" + channel.path +
+                                             "\", which is not below this object");
         }
-    }
-    for (std::size_t c = 0; c < controller.clips.size(); ++c) {
-        curveOfBinding[c].assign(bindings.size(), -1);
-        for (std::size_t k = 0; k < curveToBinding[c].size(); ++k)
-            curveOfBinding[c][static_cast<std::size_t>(curveToBinding[c][k])] = static_cast<int>(k);
-    }
-
-    clipOfState.clear();
-    for (const AnimatorLayer& layer : controller.layers) {
-        std::vector<int> clips;
-        for (const AnimatorState& state : layer.states) clips.push_back(state.clip.empty() ? -1 : controller.ClipIndex(state.clip));
-        clipOfState.push_back(std::move(clips));
+        bindings.push_back(std::move(binding));
     }
     runs.assign(controller.layers.size(), LayerRun{});
     ready = true;
@@ -90,15 +70,16 @@ void Animator::Warn(const std::string& key, const std::string& message)
 void Animator::EnsureValues()
 {
     // Parameters may be set before the animator wakes (its object still inactive); those values count.
-    if (values.size() == controller.parameters.size()) return;
+    const AnimatorController& playing = Playing();
+    if (values.size() == playing.parameters.size()) return;
     values.clear();
-    for (const AnimatorParameter& parameter : controller.parameters)
+    for (const AnimatorParameter& parameter : playing.parameters)
         values.push_back(parameter.type == AnimatorParameterType::Bool && parameter.defaultValue);
 }
 
 void Animator::SetBool(std::string_view name, bool value)
 {
-    const int index = controller.ParameterIndex(name);
+    const int index = Playing().ParameterIndex(name);
     if (index < 0) {
         Warn("param:" + std::string(name), Path() + ": no animator parameter \"" + std::string(name) + "\"");
         return;
@@ -109,9 +90,10 @@ void Animator::SetBool(std::string_view name, bool value)
 
 bool Animator::GetBool(std::string_view name) const
 {
-    const int index = controller.ParameterIndex(name);
+    const AnimatorController& playing = Playing();
+    const int index = playing.ParameterIndex(name);
     if (index < 0) return false;
-    if (values.size() != controller.parameters.size()) return controller.parameters[static_cast<std::size_t>(index)].defaultValue;
+    if (values.size() != playing.parameters.size()) return playing.parameters[static_cast<std::size_t>(index)].defaultValue;
     return values[static_cast<std::size_t>(index)];
 }
 
@@ -127,12 +109,12 @@ int Animator::LayerIndex(int layer) const
 
 void Animator::Play(std::string_view stateName, int layer)
 {
-    const AnimatorLayer& states = controller.layers[static_cast<std::size_t>(LayerIndex(layer))];
-    for (std::size_t s = 0; s < states.states.size(); ++s) {
-        if (states.states[s].name != stateName) continue;
-        LayerRun& run = runs[static_cast<std::size_t>(layer)];
+    const auto index = static_cast<std::size_t>(LayerIndex(layer)); // throws before the program is read
+    const int state = program->controller.layers[index].StateIndex(stateName);
+    if (state >= 0) {
+        LayerRun& run = runs[index];
         run = LayerRun{};
-        run.current = Playhead{static_cast<int>(s), 0.0, true};
+        run.current = Playhead{state, 0.0, true};
         return;
     }
     throw ArgumentError(Path() + ": no state \"" + std::string(stateName) + "\" in layer " + std::to_string(layer));
@@ -141,14 +123,14 @@ void Animator::Play(std::string_view stateName, int layer)
 std::string_view Animator::CurrentStateName(int layer) const
 {
     const LayerRun& run = runs[static_cast<std::size_t>(LayerIndex(layer))];
-    return controller.layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(run.current.state)].name;
+    return program->controller.layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(run.current.state)].name;
 }
 
 std::string_view Animator::NextStateName(int layer) const
 {
     const LayerRun& run = runs[static_cast<std::size_t>(LayerIndex(layer))];
     if (run.next.state < 0) return {};
-    return controller.layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(run.next.state)].name;
+    return program->controller.layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(run.next.state)].name;
 }
 
 double Animator::StateTime(int layer) const { return runs[static_cast<std::size_t>(LayerIndex(layer))].current.time; }
@@ -156,8 +138,8 @@ double Animator::StateTime(int layer) const { return runs[static_cast<std::size_
 const AnimationClip* Animator::ClipOf(int layer, int state) const
 {
     if (state < 0) return nullptr;
-    const int clip = clipOfState[static_cast<std::size_t>(layer)][static_cast<std::size_t>(state)];
-    return clip < 0 ? nullptr : &controller.clips[static_cast<std::size_t>(clip)];
+    const int clip = program->ClipOfState(layer, state);
+    return clip < 0 ? nullptr : &program->controller.clips[static_cast<std::size_t>(clip)];
 }
 
 void Animator::Advance(float deltaTime)
@@ -185,7 +167,7 @@ void Animator::Advance(float deltaTime)
 void Animator::Step(int layer, Playhead& playhead, double seconds)
 {
     const int state = playhead.state;
-    const float stateSpeed = controller.layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(state)].speed;
+    const float stateSpeed = program->controller.layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(state)].speed;
     const double from = playhead.fresh ? -1.0 : playhead.time;
     playhead.fresh = false;
     playhead.time += seconds * static_cast<double>(stateSpeed);
@@ -227,32 +209,28 @@ void Animator::Dispatch(const std::string& function)
 
 void Animator::TryTransitions(int l)
 {
-    const AnimatorLayer& layer = controller.layers[static_cast<std::size_t>(l)];
     LayerRun& run = runs[static_cast<std::size_t>(l)];
-    const std::string& current = layer.states[static_cast<std::size_t>(run.current.state)].name;
-    const AnimationClip* clip = ClipOf(l, run.current.state);
+    const int current = run.current.state;
+    const AnimationClip* clip = ClipOf(l, current);
     const double played = run.current.time / static_cast<double>(clip ? clip->length : 1.0f);
 
-    // Transitions from any state come first, as they usually interrupt (a death, a hit).
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const AnimatorTransition& transition : layer.transitions) {
-            const bool fromAny = transition.from == AnimatorTransition::AnyState;
-            if (fromAny != (pass == 0)) continue;
-            if (fromAny ? transition.to == current : transition.from != current) continue;
-            if (transition.hasExitTime && played < static_cast<double>(transition.exitTime)) continue;
-            const bool hold = std::all_of(transition.conditions.begin(), transition.conditions.end(), [&](const AnimatorCondition& c) {
-                return values[static_cast<std::size_t>(controller.ParameterIndex(c.parameter))] == c.isTrue;
-            });
-            if (!hold) continue;
-            for (const AnimatorCondition& c : transition.conditions) {
-                const auto index = static_cast<std::size_t>(controller.ParameterIndex(c.parameter));
-                if (controller.parameters[index].type == AnimatorParameterType::Trigger) values[index] = false;
-            }
-            const auto target = std::find_if(layer.states.begin(), layer.states.end(),
-                                             [&](const AnimatorState& s) { return s.name == transition.to; });
-            Enter(l, static_cast<int>(target - layer.states.begin()), transition.duration);
-            return;
+    // From any state first (the program keeps them in front), then from this one.
+    for (const AnimatorProgram::Transition& transition : program->Transitions(l)) {
+        const bool fromAny = transition.from == AnimatorProgram::AnyState;
+        if (fromAny ? transition.to == current : transition.from != current) continue;
+        if (transition.hasExitTime && played < static_cast<double>(transition.exitTime)) continue;
+        bool hold = true;
+        for (int c = 0; c < transition.conditionCount && hold; ++c) {
+            const AnimatorProgram::Condition& condition = program->ConditionAt(transition.firstCondition + c);
+            hold = values[static_cast<std::size_t>(condition.parameter)] == condition.isTrue;
         }
+        if (!hold) continue;
+        for (int c = 0; c < transition.conditionCount; ++c) {
+            const AnimatorProgram::Condition& condition = program->ConditionAt(transition.firstCondition + c);
+            if (condition.trigger) values[static_cast<std::size_t>(condition.parameter)] = false;
+        }
+        Enter(l, transition.to, transition.duration);
+        return;
     }
 }
 
@@ -273,10 +251,10 @@ bool Animator::Sample(int layer, int state, double time, std::size_t binding, Va
 {
     const AnimationClip* clip = ClipOf(layer, state);
     if (!clip) return false;
-    const int curve = curveOfBinding[static_cast<std::size_t>(clip - controller.clips.data())][binding];
+    const int curve = program->CurveOf(static_cast<int>(clip - program->controller.clips.data()), binding);
     if (curve < 0) return false;
     const glm::vec3 sample = clip->curves[static_cast<std::size_t>(curve)].Sample(clip->LocalTime(time));
-    if (bindings[binding].property == AnimatedProperty::Rotation) out.rotation = EulerToQuat(sample);
+    if (program->channels[binding].property == AnimatedProperty::Rotation) out.rotation = EulerToQuat(sample);
     else out.vector = sample;
     return true;
 }
@@ -285,9 +263,10 @@ void Animator::ApplyPose()
 {
     for (std::size_t b = 0; b < bindings.size(); ++b) {
         Binding& binding = bindings[b];
-        Transform* target = binding.target.Get();
-        if (!target) continue;
-        const bool rotation = binding.property == AnimatedProperty::Rotation;
+        if (!binding.target || !ObjectTable::Resolve(binding.handle)) continue; // gone with its object
+        Transform* target = binding.target;
+        const AnimatedProperty property = program->channels[b].property;
+        const bool rotation = property == AnimatedProperty::Rotation;
         Value pose{binding.restVector, binding.restRotation};
         for (int l = 0; l < static_cast<int>(runs.size()); ++l) {
             const LayerRun& run = runs[static_cast<std::size_t>(l)];
@@ -301,7 +280,7 @@ void Animator::ApplyPose()
                 layerValue.vector = glm::mix(from.vector, to.vector, t);
                 layerValue.rotation = glm::slerp(from.rotation, to.rotation, t);
             }
-            const float weight = l == 0 ? 1.0f : controller.layers[static_cast<std::size_t>(l)].weight;
+            const float weight = l == 0 ? 1.0f : program->controller.layers[static_cast<std::size_t>(l)].weight;
             pose.vector = glm::mix(pose.vector, layerValue.vector, weight);
             pose.rotation = glm::slerp(pose.rotation, layerValue.rotation, weight);
         }
@@ -311,7 +290,7 @@ void Animator::ApplyPose()
             // Stored normalised once more, as the transform keeps it.
             const glm::quat value = glm::normalize(pose.rotation);
             if (glm::normalize(value) != target->localRotation()) target->SetLocalRotation(value);
-        } else if (binding.property == AnimatedProperty::Scale) {
+        } else if (property == AnimatedProperty::Scale) {
             if (pose.vector != target->localScale()) target->SetLocalScale(pose.vector);
         } else if (pose.vector != target->localPosition()) {
             target->SetLocalPosition(pose.vector);

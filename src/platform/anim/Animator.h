@@ -1,12 +1,15 @@
 #pragma once
 
 #include "platform/anim/AnimatorController.h"
+#include "platform/anim/AnimatorProgram.h"
 #include "platform/core/Component.h"
+#include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -65,16 +68,19 @@ public:
     // Checks the controller (DataError naming the field), binds the animated transforms and takes
     // their rest pose. Done on wake-up.
     void Rebuild();
+    // What it plays from, shared with the animators of equal controllers; null until awake.
+    const AnimatorProgram* Program() const { return program.get(); }
 
     void Awake() override;
     void OnEnable() override;
     void Update() override;
 
 private:
+    // One per channel of the program. The bone is held by its handle and address: a handle that
+    // still resolves is still that bone, so the pose needs no typed lookup per bone and frame.
     struct Binding {
-        std::string path;
-        AnimatedProperty property;
-        Ref<Transform> target;
+        Handle handle;
+        Transform* target = nullptr;
         glm::vec3 restVector{0.0f};
         glm::quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
@@ -94,6 +100,8 @@ private:
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
 
+    // The controller as the animator plays it: the shared program's once awake, the field before.
+    const AnimatorController& Playing() const { return program ? program->controller : controller; }
     void EnsureValues();
     const AnimationClip* ClipOf(int layer, int state) const;
     void Step(int layer, Playhead& playhead, double seconds);
@@ -107,11 +115,10 @@ private:
     void Warn(const std::string& key, const std::string& message);
 
     bool ready = false;
+    std::shared_ptr<const AnimatorProgram> program;
     std::vector<bool> values;
     std::vector<LayerRun> runs;
     std::vector<Binding> bindings;
-    std::vector<std::vector<int>> curveOfBinding; // per clip, per binding: curve index or -1
-    std::vector<std::vector<int>> clipOfState;    // per layer, per state: clip index or -1
     std::set<std::string> warned;
 };
 

@@ -7,16 +7,16 @@ namespace Ostrel::Platform {
 
 namespace {
 
-int StateIndex(const AnimatorLayer& layer, std::string_view name)
-{
-    for (std::size_t i = 0; i < layer.states.size(); ++i)
-        if (layer.states[i].name == name) return static_cast<int>(i);
-    return -1;
-}
-
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 } // namespace
+
+int AnimatorLayer::StateIndex(std::string_view name) const
+{
+    for (std::size_t i = 0; i < states.size(); ++i)
+        if (states[i].name == name) return static_cast<int>(i);
+    return -1;
+}
 
 int AnimatorController::ParameterIndex(std::string_view name) const
 {
@@ -62,14 +62,14 @@ std::string AnimatorController::Problem() const
             if (!state.clip.empty() && ClipIndex(state.clip) < 0) return where + ".clip: no clip " + Quoted(state.clip);
             if (!std::isfinite(state.speed) || state.speed < 0.0f) return where + ".speed: must be 0 or more";
         }
-        if (!layer.defaultState.empty() && StateIndex(layer, layer.defaultState) < 0)
+        if (!layer.defaultState.empty() && layer.StateIndex(layer.defaultState) < 0)
             return at + ".defaultState: no state " + Quoted(layer.defaultState);
         for (std::size_t t = 0; t < layer.transitions.size(); ++t) {
             const AnimatorTransition& transition = layer.transitions[t];
             const std::string where = at + ".transitions[" + std::to_string(t) + "]";
-            if (transition.from != AnimatorTransition::AnyState && StateIndex(layer, transition.from) < 0)
+            if (transition.from != AnimatorTransition::AnyState && layer.StateIndex(transition.from) < 0)
                 return where + ".from: no state " + Quoted(transition.from) + " (\"*\" means any state)";
-            if (StateIndex(layer, transition.to) < 0) return where + ".to: no state " + Quoted(transition.to);
+            if (layer.StateIndex(transition.to) < 0) return where + ".to: no state " + Quoted(transition.to);
             if (transition.conditions.empty() && !transition.hasExitTime)
                 return where + ".conditions: a transition without an exit time needs a condition";
             if (!(transition.duration >= 0.0f)) return where + ".duration: must be 0 or more seconds";

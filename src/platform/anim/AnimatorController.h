@@ -31,6 +31,8 @@ struct AnimatorParameter {
         v("type", type);
         v("defaultValue", defaultValue);
     }
+
+    bool operator==(const AnimatorParameter&) const = default;
 };
 
 // Holds when the parameter is true (`isTrue`) or false (`isTrue` off; bools only).
@@ -44,6 +46,8 @@ struct AnimatorCondition {
         v("parameter", parameter);
         v("isTrue", isTrue);
     }
+
+    bool operator==(const AnimatorCondition&) const = default;
 };
 
 // From state `from` ("*": from any other state) to `to` once every condition holds and, with an
@@ -69,6 +73,8 @@ struct AnimatorTransition {
         v("exitTime", exitTime);
         v("duration", duration);
     }
+
+    bool operator==(const AnimatorTransition&) const = default;
 };
 
 // Plays one clip (by name; none: a state that poses nothing, leaving lower layers or the rest pose).
@@ -84,6 +90,8 @@ struct AnimatorState {
         v("clip", clip);
         v("speed", speed);
     }
+
+    bool operator==(const AnimatorState&) const = default;
 };
 
 // One state machine. Layers pose in order; a later layer overrides, by its weight, what its
@@ -105,6 +113,11 @@ struct AnimatorLayer {
         v("states", states);
         v("transitions", transitions);
     }
+
+    // -1 when absent.
+    int StateIndex(std::string_view name) const;
+
+    bool operator==(const AnimatorLayer&) const = default;
 };
 
 struct AnimatorController {
@@ -125,6 +138,8 @@ struct AnimatorController {
     int ClipIndex(std::string_view name) const;
     // Empty when usable, else what is wrong, naming the field ("layers[0].transitions[2].to: ...").
     std::string Problem() const;
+
+    bool operator==(const AnimatorController&) const = default;
 };
 
 } // namespace Ostrel::Platform

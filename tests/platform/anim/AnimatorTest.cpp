@@ -142,6 +142,52 @@ TEST(AnimatorTransitions, AHeldPoseLeavesTheBonesUnmovedUntilAClipMovesThem)
     EXPECT_GT(c.arm->transform().localEulerAngles().x, 1.0f);
 }
 
+// A crowd of creatures from one template walks one copy of the clips, yet each plays its own state.
+TEST(AnimatorSharing, EqualControllersShareTheirDataAndEachAnimatorKeepsItsOwnState)
+{
+    Character a;
+    Character b;
+    AnimatorController slower = CharacterController();
+    slower.layers[0].states[1].speed = 0.5f;
+    Character other(std::move(slower));
+    ASSERT_NE(a.animator->Program(), nullptr);
+    EXPECT_EQ(a.animator->Program(), b.animator->Program());
+    EXPECT_NE(a.animator->Program(), other.animator->Program());
+
+    a.animator->SetBool("IsAttack", true);
+    a.Run(0.5, 0.01f);
+    b.Run(0.5, 0.01f);
+    EXPECT_EQ(a.animator->CurrentStateName(), "Attack");
+    EXPECT_EQ(b.animator->CurrentStateName(), "Idle");
+    EXPECT_NEAR(a.arm->transform().localEulerAngles().x, 90.0f, 2.0f);
+    EXPECT_NEAR(b.arm->transform().localEulerAngles().z, 10.0f, 1e-3f);
+
+    // An edit after wake-up plays only once rebuilt, and then no longer with the others.
+    b.animator->controller.clips[0].curves[0].keys[1].value = {45, 0, 0};
+    b.animator->SetBool("IsAttack", true);
+    b.Run(0.5, 0.01f);
+    EXPECT_NEAR(b.arm->transform().localEulerAngles().x, 90.0f, 2.0f);
+    b.animator->Rebuild();
+    b.animator->SetBool("IsAttack", true);
+    b.Run(0.51, 0.01f);
+    EXPECT_NE(a.animator->Program(), b.animator->Program());
+    EXPECT_NEAR(b.arm->transform().localEulerAngles().x, 45.0f, 2.0f);
+    a.Run(0.5, 0.01f);
+    EXPECT_NEAR(a.arm->transform().localEulerAngles().x, 0.0f, 2.0f); // a full pass on: back at the start
+}
+
+// A bone cut off and destroyed (a creature falling apart) is no longer posed; the rest plays on.
+TEST(AnimatorSharing, ABoneDestroyedUnderAPlayingAnimatorIsLeftAlone)
+{
+    Character c;
+    c.animator->SetBool("IsAttack", true);
+    c.Run(0.2, 0.02f);
+    c.engine.scene().Destroy(*c.arm);
+    c.engine.RunFrames(2, 0.02f); // freed at the end of the frame
+    c.Run(0.5, 0.02f);
+    EXPECT_EQ(c.animator->CurrentStateName(), "Attack");
+}
+
 TEST(AnimatorEvents, FireOncePerLoopAtTheirClipTimeWhateverTheFrameLength)
 {
     for (float step : {1.0f / 60.0f, 0.1f, 0.6f}) {

@@ -83,7 +83,8 @@ Platform::Routine EnemyAISystem::TimeToMove(Platform::Ref<EnemyComponent> bot)
         arrow = &made.transform();
     }
     game->enemyPointers.emplace_back(arrow);
-    if (arrow) PlacePointer(*arrow, enemy->transform().position());
+    if (arrow)
+        if (const auto mapping = PointerMapping()) PlacePointer(*arrow, enemy->transform().position(), *mapping);
     enemy->isMoving = true;
     if (Platform::Animator* animator = enemy->animator.Get()) animator->SetBool("IsMoving", true);
     if (Platform::NavMeshAgent* agent = enemy->navAgent.Get())
@@ -190,6 +191,8 @@ void EnemyAISystem::UpdatePointers()
 {
     const auto& enemies = game->enemiesAI;
     const auto& pointers = game->enemyPointers;
+    // One camera mapping for all the pointers of the frame.
+    const auto mapping = PointerMapping();
     for (std::size_t i = 0; i < pointers.size() && i < enemies.size(); ++i) {
         Platform::Transform* arrow = pointers[i].Get();
         const EnemyComponent* enemy = enemies[i].Get();
@@ -198,18 +201,24 @@ void EnemyAISystem::UpdatePointers()
             arrow->sceneObject().SetActive(false);
             continue;
         }
-        PlacePointer(*arrow, enemy->transform().position());
+        if (mapping) PlacePointer(*arrow, enemy->transform().position(), *mapping);
     }
 }
 
-void EnemyAISystem::PlacePointer(Platform::Transform& arrow, glm::vec3 target)
+std::optional<Platform::Camera::ScreenMapping> EnemyAISystem::PointerMapping() const
 {
     const Platform::Camera* camera = Platform::Camera::Main(scene());
-    if (!camera) return;
-    const float width = static_cast<float>(camera->pixelWidth());
-    const float height = static_cast<float>(camera->pixelHeight());
-    if (width <= 0.0f || height <= 0.0f) return;
-    const glm::vec3 screen = camera->WorldToScreenPoint(target + glm::vec3(0.0f, 1.0f, 0.0f));
+    if (!camera) return std::nullopt;
+    Platform::Camera::ScreenMapping mapping = camera->Mapping();
+    if (mapping.size.x <= 0.0f || mapping.size.y <= 0.0f) return std::nullopt;
+    return mapping;
+}
+
+void EnemyAISystem::PlacePointer(Platform::Transform& arrow, glm::vec3 target, const Platform::Camera::ScreenMapping& mapping)
+{
+    const float width = mapping.size.x;
+    const float height = mapping.size.y;
+    const glm::vec3 screen = mapping.ToScreen(target + glm::vec3(0.0f, 1.0f, 0.0f));
     const bool seen = screen.z > 0.0f && screen.x >= 0.0f && screen.x <= width && screen.y >= 0.0f && screen.y <= height;
     arrow.sceneObject().SetActive(!seen);
     if (seen) return;

@@ -10,6 +10,7 @@
 #include "platform/loop/Routine.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 
 #include <glm/vec3.hpp>
 
@@ -76,7 +77,9 @@ private:
     Platform::Routine TimeToMove(Platform::Ref<EnemyComponent> bot);
     void RemoveAt(std::size_t index);
     std::uint32_t AttackableMask() const;
-    void PlacePointer(Platform::Transform& arrow, glm::vec3 target);
+    // The main camera's screen mapping, when there is a camera with a screen to place pointers on.
+    std::optional<Platform::Camera::ScreenMapping> PointerMapping() const;
+    void PlacePointer(Platform::Transform& arrow, glm::vec3 target, const Platform::Camera::ScreenMapping& mapping);
 
     std::shared_ptr<CreateEnemySignal> createEnemySignal;
     std::shared_ptr<PlayerDeathSignal> playerDeathSignal;

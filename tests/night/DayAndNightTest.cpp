@@ -85,6 +85,8 @@ TEST_P(Stars, ShineInTheCamerasViewWhileTheSkyIsDark)
         player.timeSpeed = 1.0f;
     });
     game.Start();
+    // The stars are a look: a headless run keeps only their clock, a window draws them.
+    game.session().screen().SetDrawn(true);
     game.Seconds(2.0f);
     const Platform::ParticleSystem& stars = *Bootstrap::GameDataRecord().starsParticleSystem.Get();
     EXPECT_EQ(stars.isEmitting(), c.shining);

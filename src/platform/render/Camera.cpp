@@ -124,14 +124,25 @@ Ray Camera::ScreenPointToRay(glm::vec2 pixel) const
     return Ray{from, glm::normalize(to - from)};
 }
 
-glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const
+glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const { return Mapping().ToScreen(world); }
+
+Camera::ScreenMapping Camera::Mapping() const
 {
-    glm::vec4 clip = viewProjectionMatrix() * glm::vec4(world, 1.0f);
+    ScreenMapping m;
+    m.viewProjection = viewProjectionMatrix();
+    m.offset = glm::vec2(pixelOffset());
+    m.size = glm::vec2(static_cast<float>(pixelWidth()), static_cast<float>(pixelHeight()));
+    m.eye = transform().position();
+    m.forward = transform().forward();
+    return m;
+}
+
+glm::vec3 Camera::ScreenMapping::ToScreen(glm::vec3 world) const
+{
+    glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
     float w = std::abs(clip.w) > 1e-6f ? clip.w : 1e-6f;
     glm::vec2 ndc(clip.x / w, clip.y / w);
-    glm::vec2 offset(pixelOffset());
-    glm::vec2 size(static_cast<float>(pixelWidth()), static_cast<float>(pixelHeight()));
-    float along = glm::dot(world - transform().position(), transform().forward());
+    float along = glm::dot(world - eye, forward);
     return {offset.x + (ndc.x + 1.0f) * 0.5f * size.x, offset.y + (1.0f - ndc.y) * 0.5f * size.y, along};
 }
 

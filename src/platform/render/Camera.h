@@ -88,6 +88,17 @@ public:
     // x, y: screen pixels (top-left origin); z: distance in front of the camera along its forward
     // (negative behind it).
     glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
+    // The camera's screen mapping as it is now, for projecting many points in a row (a pointer per
+    // creature) without working the matrices out again for each; ToScreen is WorldToScreenPoint.
+    struct ScreenMapping {
+        glm::mat4 viewProjection{1.0f};
+        glm::vec2 offset{0.0f};
+        glm::vec2 size{0.0f};
+        glm::vec3 eye{0.0f};
+        glm::vec3 forward{0.0f, 0.0f, 1.0f};
+        glm::vec3 ToScreen(glm::vec3 world) const;
+    };
+    ScreenMapping Mapping() const;
     // Inverse of WorldToScreenPoint: pixel x, y and a distance z in front of the camera.
     glm::vec3 ScreenToWorldPoint(glm::vec3 screen) const;
 

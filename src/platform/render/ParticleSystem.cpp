@@ -5,6 +5,7 @@
 #include "platform/loop/Clock.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/Screen.h"
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -32,7 +33,25 @@ void ParticleSystem::OnDisable()
 
 void ParticleSystem::Update()
 {
-    Simulate(unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+    // Idle (most effects are one-shot and wait for their next hit): nothing to advance.
+    if (!playing && particleList.empty()) return;
+    const float deltaSeconds = unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
+    if (!screen) screen = &Screen::Of(scene());
+    // Ambient effects (the stars, the locked zones' motes) loop for the whole game and nothing
+    // reads their particles but the renderer.
+    if (looping && !screen->drawn()) {
+        KeepTime(deltaSeconds);
+        return;
+    }
+    Simulate(deltaSeconds);
+}
+
+void ParticleSystem::KeepTime(float deltaSeconds)
+{
+    particleList.clear();
+    if (!playing || deltaSeconds <= 0.0f) return;
+    // The bursts and the rate owe nothing for the undrawn time: a burst is due at the next cycle.
+    cycleTime = std::fmod(cycleTime + deltaSeconds, std::max(duration, 0.001f));
 }
 
 void ParticleSystem::Play()

@@ -12,6 +12,8 @@
 
 namespace Ostrel::Platform {
 
+class Screen;
+
 // A simple emitter of short-lived low-poly particles (small meshes, box by default). It emits a
 // burst at the start of each cycle and `rate` particles per second while emitting; each flies off
 // within a cone around the transform's up, falls by `gravity` and scales from startSize to endSize
@@ -102,7 +104,9 @@ public:
     float SizeOf(const Particle& p) const;
     Color ColorOf(const Particle& p) const;
 
-    // Advances the simulation; Update calls it with the frame time.
+    // Advances the simulation; Update calls it with the frame time, except for a looping effect
+    // while nothing is drawn (a headless run): that one only keeps its cycle's clock and holds no
+    // particles, so it carries on in step once drawn again. One-shot effects always play out.
     void Simulate(float deltaSeconds);
 
     void Awake() override;
@@ -112,6 +116,7 @@ public:
 
 private:
     void EmitOne();
+    void KeepTime(float deltaSeconds);
 
     std::vector<Particle> particleList;
     bool playing = false;
@@ -120,6 +125,7 @@ private:
     std::minstd_rand random{1};
     unsigned appliedSeed = 0;
     bool seeded = false;
+    const Screen* screen = nullptr; // looked up once: asked every frame
 };
 
 } // namespace Ostrel::Platform

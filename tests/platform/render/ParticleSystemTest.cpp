@@ -2,6 +2,8 @@
 #include "platform/core/Scene.h"
 #include "platform/render/ParticleSystem.h"
 
+#include "RenderTestScene.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -169,6 +171,41 @@ TEST_F(Emitter, TheSameSeedGivesTheSameParticles)
     ASSERT_EQ(particles->particleCount(), twin.particleCount());
     for (std::size_t i = 0; i < twin.particleCount(); ++i)
         EXPECT_EQ(particles->particles()[i].position, twin.particles()[i].position);
+}
+
+// A headless run draws nothing: a looping effect keeps only its cycle's clock (its next burst comes
+// when it would have), while a one-shot effect still plays out and ends.
+TEST(UndrawnParticles, LoopingOnesKeepTheirClockOneShotsPlayOut)
+{
+    Testing::RenderTestScene world;
+    world.screen.SetDrawn(false);
+    auto effect = [&](const char* name, bool looping) -> ParticleSystem& {
+        auto& p = world.scene().CreateObject(name).AddComponent<ParticleSystem>();
+        p.Stop();
+        p.Clear();
+        p.looping = looping;
+        p.burst = 5;
+        p.rate = looping ? 0.0f : 10.0f;
+        p.lifetime = 10.0f;
+        p.duration = 2.0f;
+        p.Play();
+        return p;
+    };
+    ParticleSystem& ambient = effect("Ambient", true);
+    ParticleSystem& once = effect("Once", false);
+    const auto run = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) world.engine->RunFrame(1.0f / 60.0f);
+    };
+    run(3.0f);
+    EXPECT_EQ(ambient.particleCount(), 0u);
+    EXPECT_TRUE(ambient.isEmitting());
+    EXPECT_EQ(once.particleCount(), 25u) << "the burst and 2 s of 10 per second";
+    EXPECT_FALSE(once.isEmitting());
+    world.screen.SetDrawn(true);
+    run(0.9f); // 3.9 s into the loop: the next burst is due at 4 s
+    EXPECT_EQ(ambient.particleCount(), 0u);
+    run(0.2f);
+    EXPECT_EQ(ambient.particleCount(), 5u);
 }
 
 // Authored counts that would stall a frame or fill memory are refused when the scene loads.

@@ -42,7 +42,9 @@ double CpuSeconds()
 std::string Speed(double value)
 {
     std::ostringstream text;
-    text.precision(0);
+    // A window run counts the renderer's threads too and plays at the game's own speed, so its
+    // figure is below one and needs its decimals.
+    text.precision(value < 10.0 ? 2 : 0);
     text << std::fixed << value << "x";
     return text.str();
 }
@@ -63,11 +65,11 @@ void AutopilotDriver::Measure(const Autopilot::GameView& view)
     if (lastCpu) {
         Pace& pace = view.isDay ? dayPace : nightPace;
         Pace& run = view.isDay ? runDay : runNight;
-        const double wallSpent = cpu - *lastCpu;
+        const double cpuSpent = cpu - *lastCpu;
         pace.gameSeconds += game - lastGameTime;
-        pace.wallSeconds += wallSpent;
+        pace.cpuSeconds += cpuSpent;
         run.gameSeconds += game - lastGameTime;
-        run.wallSeconds += wallSpent;
+        run.cpuSeconds += cpuSpent;
     }
     lastCpu = cpu;
     lastGameTime = game;
@@ -113,22 +115,36 @@ void AutopilotDriver::BeforeFrame()
     const double now = engine.clock().runTime;
     if (now + 1e-9 >= nextDecision) {
         nextDecision = now + Autopilot::Pilot::DecisionInterval;
-        const Autopilot::GameView view = Autopilot::GameView::From(session.DumpState(Autopilot::GameView::Parts()));
+        bool lookAround = now + 1e-9 >= nextLookAround;
+        Autopilot::GameView view = Autopilot::GameView::From(session.DumpState(Autopilot::GameView::Parts(lookAround)));
+        // A new day (its progress line counts the buildings) or a level not yet seen is looked at
+        // at once.
+        if (!lookAround && (view.day != lookedAroundOnDay || !lastLookAround.LevelSeen())) {
+            lookAround = true;
+            view = Autopilot::GameView::From(session.DumpState(Autopilot::GameView::Parts(true)));
+        }
+        if (lookAround) lookedAroundOnDay = view.day;
+        // Between looks around, the slow parts of the last look stand in; either way they are kept
+        // for the next decisions once this one is done.
+        if (lookAround) nextLookAround = now + Autopilot::Pilot::LookAroundInterval;
+        else view.SwapLookAround(lastLookAround);
         if (stats) Measure(view);
         CountDay(view);
-        if (std::optional<std::string> line = pilot.DayLine(view)) {
-            progress << "autopilot: ";
-            if (daysWanted) progress << "game " << games << ", " << daysPlayed << " days played, ";
-            progress << *line << (stats ? Figures() : std::string()) << "\n";
-        }
         const bool moreDays = daysWanted && daysPlayed < *daysWanted;
         if (moreDays && newGamePressedAt >= 0.0 && view.state != "Finish") {
             // The new game has begun: a fresh pilot plays it from its first step.
             pilot = Autopilot::Pilot{};
             newGamePressedAt = -1.0;
+            nextLookAround = now; // a new level
             ++games;
         }
         for (Platform::InputEvent& event : pilot.Decide(view, now)) input.Push(std::move(event));
+        // After the decision, so the line says what the pilot has set out to do this day.
+        if (std::optional<std::string> line = pilot.DayLine(view)) {
+            progress << "autopilot: ";
+            if (daysWanted) progress << "game " << games << ", " << daysPlayed << " days played, ";
+            progress << *line << (stats ? Figures() : std::string()) << "\n";
+        }
         if (pilot.finished() && moreDays && (newGamePressedAt < 0.0 || now - newGamePressedAt > 5.0)) PlayAgain(now);
         // A headless run ends at the finish, or once the days asked for have been played.
         if (stopAtFinish && ((pilot.finished() && !daysWanted) || (daysWanted && !moreDays))) session.control().RequestQuit(0);
@@ -137,6 +153,7 @@ void AutopilotDriver::BeforeFrame()
             progress << "autopilot:   at " << now << " s, standing at (" << view.player.x << ", " << view.player.y
                      << "): " << lastDoing << "\n";
         }
+        view.SwapLookAround(lastLookAround);
     }
     input.Update(*scene, now);
 }

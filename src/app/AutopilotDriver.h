@@ -30,8 +30,8 @@ public:
 private:
     struct Pace {
         double gameSeconds = 0.0;
-        double wallSeconds = 0.0; // processor seconds
-        double Speed() const { return wallSeconds > 0.0 ? gameSeconds / wallSeconds : 0.0; }
+        double cpuSeconds = 0.0;
+        double Speed() const { return cpuSeconds > 0.0 ? gameSeconds / cpuSeconds : 0.0; }
     };
     void Measure(const Autopilot::GameView& view);
     void CountDay(const Autopilot::GameView& view);
@@ -43,6 +43,9 @@ private:
     Autopilot::Pilot pilot;
     Platform::InputTimelinePlayer input{Platform::InputTimeline{}};
     double nextDecision = 0.0;
+    double nextLookAround = 0.0;
+    int lookedAroundOnDay = -1;
+    Autopilot::GameView lastLookAround; // what changes slowly, as last looked over (see GameView::Parts)
     bool stopAtFinish = false;
     bool stats = false;
     std::optional<int> daysWanted;

@@ -80,12 +80,29 @@ void ReadObject(const Json& object, GameView& view)
 
 } // namespace
 
-const std::vector<std::string>& GameView::Parts()
+const std::vector<std::string>& GameView::Parts(bool lookAround)
 {
     // Not the record: everything the pilot reads of it is on screen (the counters, the forge's
     // levels, the health bar, the clock), and the whole record costs more to build than the rest.
-    static const std::vector<std::string> parts{"state", "player", "hud", "clock", "objects", "upgrades"};
-    return parts;
+    static const std::vector<std::string> all{"state", "player", "hud", "clock", "objects", "upgrades"};
+    static const std::vector<std::string> quick{"state",           "player",         "hud",
+                                                "clock",           "objects/enemies", "objects/tutorArrow",
+                                                "objects/portal"};
+    return lookAround ? all : quick;
+}
+
+void GameView::SwapLookAround(GameView& other)
+{
+    std::swap(nodes, other.nodes);
+    std::swap(sites, other.sites);
+    std::swap(zones, other.zones);
+    std::swap(exchanges, other.exchanges);
+    std::swap(forge, other.forge);
+    std::swap(prices, other.prices);
+    std::swap(armorLevel, other.armorLevel);
+    std::swap(swordLevel, other.swordLevel);
+    std::swap(axeLevel, other.axeLevel);
+    std::swap(pickLevel, other.pickLevel);
 }
 
 GameView GameView::From(const nlohmann::ordered_json& dump)

@@ -76,7 +76,15 @@ struct GameView {
 
     static GameView From(const nlohmann::ordered_json& dump);
     // The parts of the dump From reads: ask the game for these only (GameSession::DumpState).
-    static const std::vector<std::string>& Parts();
+    // Without `lookAround`, only those that change from moment to moment (the character, the
+    // counters, the clock, the enemies, the tutorial's arrow, the portal): the slow ones (the trees
+    // and rocks, the building sites, the zones and exchanges, the forge's levels and prices) are
+    // looked over less often, like a player glancing at the map, and taken from that look.
+    static const std::vector<std::string>& Parts(bool lookAround = true);
+    // Swaps the slow parts with another view's (one read with them), for a view read without.
+    void SwapLookAround(GameView& other);
+    // Whether the slow parts show a level at all (none before it has loaded).
+    bool LevelSeen() const { return !nodes.empty() || !sites.empty() || !zones.empty(); }
 };
 
 } // namespace Ostrel::Autopilot

@@ -544,6 +544,8 @@ bool Pilot::Blocked(const std::string& key, double now) const
 std::optional<std::string> Pilot::DayLine(const GameView& view)
 {
     if (view.day == lastDay) return std::nullopt;
+    // Before the level has loaded there is nothing to count: the first line waits for it.
+    if (!view.LevelSeen()) return std::nullopt;
     lastDay = view.day;
     return "day " + std::to_string(view.day) + ": " + Summary(view);
 }

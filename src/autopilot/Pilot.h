@@ -28,6 +28,9 @@ class Pilot {
 public:
     // How often the game should ask; decisions in between would see the same picture.
     static constexpr double DecisionInterval = 0.25;
+    // How often it looks over what changes slowly (GameView::Parts): a tree felled, a site built,
+    // a zone opened; in between it decides on the last look.
+    static constexpr double LookAroundInterval = 1.0;
 
     // The input to give the game at game time `now` (often none: keep doing what it does).
     std::vector<Platform::InputEvent> Decide(const GameView& view, double now);

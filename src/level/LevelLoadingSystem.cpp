@@ -372,19 +372,25 @@ void LevelLoadingSystem::LoadZones()
 void LevelLoadingSystem::InstallStateDump()
 {
     const Platform::Handle self = GetHandle();
-    objectsDump = Platform::StateDumpSection(services().Get<Platform::StateDump>(), "objects", [self]() -> nlohmann::ordered_json {
-        auto* system = dynamic_cast<LevelLoadingSystem*>(Platform::ObjectTable::Resolve(self));
-        if (!system || !system->currentLevel) return nlohmann::ordered_json::array();
-        nlohmann::ordered_json objects = ResourceNodesJson(system->scene(), *system->currentLevel, system->dumpedNodes);
-        const PlayerData* record = system->player.Get();
-        for (auto& entry : BuildingSitesJson(*system->currentLevel, record && record->level ? &*record->level : nullptr))
-            objects.push_back(std::move(entry));
-        return objects;
+    // Shares of "objects" in this order: the nodes, the night's enemies, the building sites, then
+    // the exchanges, the forge and the locked zones. A reader may ask for one share alone.
+    auto share = [&](const char* key, nlohmann::ordered_json (*build)(LevelLoadingSystem&)) {
+        return Platform::StateDumpSection(services().Get<Platform::StateDump>(), key, [self, build]() -> nlohmann::ordered_json {
+            auto* system = dynamic_cast<LevelLoadingSystem*>(Platform::ObjectTable::Resolve(self));
+            if (!system || !system->currentLevel) return nlohmann::ordered_json::array();
+            return build(*system);
+        });
+    };
+    nodesDump = share("objects/nodes", [](LevelLoadingSystem& system) {
+        return ResourceNodesJson(system.scene(), *system.currentLevel, system.dumpedNodes);
     });
-    zonesDump = Platform::StateDumpSection(services().Get<Platform::StateDump>(), "objects/zones", [self]() -> nlohmann::ordered_json {
-        auto* system = dynamic_cast<LevelLoadingSystem*>(Platform::ObjectTable::Resolve(self));
-        if (!system || !system->currentLevel) return nlohmann::ordered_json::array();
-        return ZoneObjectsJson(system->scene(), *system->currentLevel, system->dumpedZones);
+    enemiesDump = share("objects/enemies", [](LevelLoadingSystem& system) { return EnemiesJson(system.scene(), system.dumpedNodes); });
+    sitesDump = share("objects/sites", [](LevelLoadingSystem& system) {
+        const PlayerData* record = system.player.Get();
+        return BuildingSitesJson(*system.currentLevel, record && record->level ? &*record->level : nullptr);
+    });
+    zonesDump = share("objects/zones", [](LevelLoadingSystem& system) {
+        return ZoneObjectsJson(system.scene(), *system.currentLevel, system.dumpedZones);
     });
 }
 

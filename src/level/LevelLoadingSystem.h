@@ -50,8 +50,9 @@ private:
     void StopOnMismatch(const std::string& reason);
     void InstallStateDump();
 
-    Platform::StateDumpSection objectsDump; // --dump-state "objects": the resource nodes, then the building sites
-    Platform::StateDumpSection zonesDump;   // "objects/zones": the exchanges, the forge and the locked zones
+    // --dump-state "objects": the resource nodes, the night's enemies, the building sites, then the
+    // exchanges, the forge and the locked zones.
+    Platform::StateDumpSection nodesDump, enemiesDump, sitesDump, zonesDump;
     ZoneObjects dumpedZones;
     FoundNodes dumpedNodes;
 };

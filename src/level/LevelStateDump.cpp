@@ -15,7 +15,6 @@
 #include "world/UpgradeZoneComponent.h"
 
 #include <algorithm>
-#include <set>
 
 namespace Ostrel {
 
@@ -66,17 +65,50 @@ nlohmann::ordered_json ZoneCentre(const Platform::Component& zone)
 
 } // namespace
 
-nlohmann::ordered_json ResourceNodesJson(const Platform::Scene& scene, const LevelComponent& level, FoundNodes& found)
+namespace {
+
+void Refound(const Platform::Scene& scene, FoundNodes& found)
 {
     if (found.scene != &scene) {
         found = FoundNodes{};
         found.scene = &scene;
     }
-    if (found.nodesAt != LifeCount<ResourceComponent>::Changes()) {
+}
+
+} // namespace
+
+nlohmann::ordered_json ResourceNodesJson(const Platform::Scene& scene, const LevelComponent& level, FoundNodes& found)
+{
+    Refound(scene, found);
+    if (found.nodesAt != LifeCount<ResourceComponent>::Changes() || found.level != &level) {
         const std::vector<ResourceComponent*> nodes = scene.FindObjectsOfType<ResourceComponent>(true);
         found.nodes.assign(nodes.begin(), nodes.end());
         found.nodesAt = LifeCount<ResourceComponent>::Changes();
+        found.level = &level;
+        // The level's arrays name a node once each as a rule; a node named twice is listed once.
+        found.listed.clear();
+        std::vector<const ResourceComponent*> seen;
+        auto add = [&](const ResourceComponent* node, bool enemy, bool inLevel) {
+            const auto at = std::lower_bound(seen.begin(), seen.end(), node);
+            if (at != seen.end() && *at == node) return;
+            seen.insert(at, node);
+            found.listed.push_back({node, enemy, inLevel});
+        };
+        for (const auto* array : {&level.levelStonesEnemies, &level.levelWoodsEnemies, &level.levelStonesNeutral, &level.levelWoodsNeutral})
+            for (const auto& ref : *array)
+                if (const ResourceComponent* node = ref.Get()) add(node, array == &level.levelStonesEnemies || array == &level.levelWoodsEnemies, true);
+        for (const ResourceComponent* node : found.nodes) add(node, false, false);
     }
+    nlohmann::ordered_json objects = nlohmann::ordered_json::array();
+    objects.get_ref<nlohmann::ordered_json::array_t&>().reserve(found.listed.size());
+    for (const FoundNodes::Listed& entry : found.listed)
+        if (entry.inLevel || !entry.node->IsDestroyRequested()) objects.push_back(NodeJson(*entry.node, entry.enemy));
+    return objects;
+}
+
+nlohmann::ordered_json EnemiesJson(const Platform::Scene& scene, FoundNodes& found)
+{
+    Refound(scene, found);
     if (found.enemiesAt != LifeCount<EnemyComponent>::Changes()) {
         // Inactive ones too, so one being switched off or on needs no new search; the list below
         // skips them as a search of the active ones would.
@@ -85,20 +117,7 @@ nlohmann::ordered_json ResourceNodesJson(const Platform::Scene& scene, const Lev
         found.enemiesAt = LifeCount<EnemyComponent>::Changes();
     }
     nlohmann::ordered_json objects = nlohmann::ordered_json::array();
-    std::set<const ResourceComponent*> listed;
-    auto add = [&](const std::vector<Platform::Ref<ResourceComponent>>& array, bool enemy) {
-        for (const auto& ref : array) {
-            if (const ResourceComponent* node = ref.Get(); node && listed.insert(node).second)
-                objects.push_back(NodeJson(*node, enemy));
-        }
-    };
-    add(level.levelStonesEnemies, true);
-    add(level.levelWoodsEnemies, true);
-    add(level.levelStonesNeutral, false);
-    add(level.levelWoodsNeutral, false);
-    for (const ResourceComponent* node : found.nodes)
-        if (listed.insert(node).second && !node->IsDestroyRequested()) objects.push_back(NodeJson(*node, false));
-    // The night's enemies: the living ones, and those turning back into nodes at dawn.
+    // The living ones, and those turning back into nodes at dawn.
     for (const EnemyComponent* enemy : found.enemies) {
         if (enemy->IsDestroyRequested() || !enemy->sceneObject().activeInHierarchy()) continue;
         const glm::vec3 p = enemy->transform().position();

@@ -25,17 +25,26 @@ struct Level;
 // its arrays (enemy-capable stones, enemy-capable woods, neutral stones, neutral woods), then nodes
 // made at run time. Each is {"kind": "resource", "id", "type": "wood"/"stone", "position",
 // "active", "name", "enemy"}; ids repeat between the arrays, so "name" (unique in the level) and
-// "enemy" tell the nodes apart. The night's enemies follow: {"kind": "enemy", "id", "type",
-// "position", "health", "converting"}.
-// `found` keeps what the scene search found of nodes and enemies until one of them is made or
-// freed: the search walks the whole scene, and the dump is asked for several times a second.
+// "enemy" tell the nodes apart. EnemiesJson gives the night's enemies that follow them: {"kind":
+// "enemy", "id", "type", "position", "health", "converting"}.
+// `found` keeps what the scene search found of nodes and enemies, and the order the nodes are
+// listed in, until one of them is made or freed: the search walks the whole scene, and the dump
+// is asked for several times a second.
 struct FoundNodes {
+    struct Listed {
+        const ResourceComponent* node = nullptr;
+        bool enemy = false;   // one of the level's enemy-capable nodes
+        bool inLevel = false; // in one of the level's arrays (made at run time otherwise)
+    };
     const Platform::Scene* scene = nullptr;
+    const LevelComponent* level = nullptr;
     std::optional<std::uint64_t> nodesAt, enemiesAt; // the LifeCount each list was found at
     std::vector<const ResourceComponent*> nodes;     // inactive ones too, in scene order
+    std::vector<Listed> listed;                      // each node once, in the order of the dump
     std::vector<const EnemyComponent*> enemies;      // inactive ones too; the dump lists the active
 };
 nlohmann::ordered_json ResourceNodesJson(const Platform::Scene& scene, const LevelComponent& level, FoundNodes& found);
+nlohmann::ordered_json EnemiesJson(const Platform::Scene& scene, FoundNodes& found);
 
 // The level's building sites after its nodes: every fence, then every tower, in the order of the
 // level's arrays: {"kind": "fence"/"tower", "id", "builded", "available" (from the saved record,

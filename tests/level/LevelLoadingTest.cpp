@@ -184,7 +184,8 @@ TEST(LevelLoading, TheDumpedNodesAndEnemiesFollowTheSceneAsTheyAreMadeFreedAndSw
     auto count = [&](const char* kind) {
         const nlohmann::ordered_json dump = level.stateDump().Build({});
         FoundNodes fresh;
-        const nlohmann::ordered_json searched = ResourceNodesJson(level.scene(), layout, fresh);
+        nlohmann::ordered_json searched = ResourceNodesJson(level.scene(), layout, fresh);
+        for (auto& enemy : EnemiesJson(level.scene(), fresh)) searched.push_back(std::move(enemy));
         std::size_t shown = 0, found = 0;
         for (const auto& entry : dump["objects"]) shown += entry["kind"] == kind ? 1 : 0;
         for (const auto& entry : searched) found += entry["kind"] == kind ? 1 : 0;

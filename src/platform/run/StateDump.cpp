@@ -47,7 +47,8 @@ nlohmann::ordered_json StateDump::BuildParts(nlohmann::ordered_json base, const 
 {
     for (const auto& [key, contributor] : contributors) {
         const std::string_view part = std::string_view(key).substr(0, key.find('/'));
-        if (parts && std::find(parts->begin(), parts->end(), part) == parts->end()) continue;
+        auto asked = [&](std::string_view name) { return std::find(parts->begin(), parts->end(), name) != parts->end(); };
+        if (parts && !asked(part) && !asked(key)) continue;
         GuardedCall("StateDump", "dump part \"" + key + "\"", [&] {
             nlohmann::ordered_json part = contributor();
             auto& slot = base[key.substr(0, key.find('/'))];

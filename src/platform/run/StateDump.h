@@ -30,7 +30,8 @@ public:
     nlohmann::ordered_json Build(nlohmann::ordered_json base) const;
     // The same, for the parts named in `parts` only (keys of `base` and contributors' parts, "objects"
     // taking every "objects/..." share): a reader that looks at a few parts many times a second does
-    // not pay for the rest. Each part comes out as in the whole dump.
+    // not pay for the rest. Each part comes out as in the whole dump. A share may be named alone
+    // ("objects/zones"): its part then holds that share's contribution only.
     nlohmann::ordered_json Build(nlohmann::ordered_json base, const std::vector<std::string>& parts) const;
 
 private:

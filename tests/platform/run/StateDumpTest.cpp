@@ -20,7 +20,11 @@ TEST(StateDump, PartsComeOutAsInTheWholeDumpAndTheRestIsNotBuilt)
         ++recordBuilt;
         return Json{{"gold", 3}};
     });
-    dump.Set("objects", [] { return Json::array({Json{{"kind", "fence"}}}); });
+    int fencesBuilt = 0;
+    dump.Set("objects", [&] {
+        ++fencesBuilt;
+        return Json::array({Json{{"kind", "fence"}}});
+    });
     dump.Set("objects/zones", [] { return Json::array({Json{{"kind", "zone"}}}); });
     dump.Set("player/health", [] { return Json{{"health", 80}}; });
     const Json base = {{"state", "Game"}, {"player", {{"position", {1, 2, 3}}}}, {"objects", Json::array()}, {"record", nullptr}};
@@ -34,6 +38,13 @@ TEST(StateDump, PartsComeOutAsInTheWholeDumpAndTheRestIsNotBuilt)
     EXPECT_EQ(some["objects"], whole["objects"]);
     EXPECT_EQ(some["objects"].size(), 2u) << "a part takes its shares";
     EXPECT_TRUE(dump.Build(base, {}).empty());
+
+    // A share asked for alone: only its own contribution, and its part's other shares not built.
+    const int fencesBefore = fencesBuilt;
+    const Json zones = dump.Build(base, std::vector<std::string>{"objects/zones", "state"});
+    EXPECT_EQ(fencesBuilt, fencesBefore);
+    EXPECT_EQ(zones["state"], "Game");
+    EXPECT_EQ(zones["objects"], Json::array({whole["objects"][1]}));
 }
 
 } // namespace

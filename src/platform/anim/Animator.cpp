@@ -261,9 +261,17 @@ bool Animator::Sample(int layer, int state, double time, std::size_t binding, Va
 
 void Animator::ApplyPose()
 {
+    // The bones of a creature lie apart from each other and from the animator, and in a crowd
+    // they are rarely in the cache: ask for them all before working out the pose. A bone gone
+    // with its object is forgotten for good (its handle never resolves again).
+    for (Binding& binding : bindings) {
+        if (!binding.target) continue;
+        if (ObjectTable::Resolve(binding.handle)) binding.target->PrefetchLocal();
+        else binding.target = nullptr;
+    }
     for (std::size_t b = 0; b < bindings.size(); ++b) {
         Binding& binding = bindings[b];
-        if (!binding.target || !ObjectTable::Resolve(binding.handle)) continue; // gone with its object
+        if (!binding.target) continue;
         Transform* target = binding.target;
         const AnimatedProperty property = program->channels[b].property;
         const bool rotation = property == AnimatedProperty::Rotation;
@@ -277,12 +285,14 @@ void Animator::ApplyPose()
             Value layerValue = from;
             if (run.next.state >= 0) {
                 const float t = run.duration > 0.0f ? std::clamp(run.elapsed / run.duration, 0.0f, 1.0f) : 1.0f;
-                layerValue.vector = glm::mix(from.vector, to.vector, t);
-                layerValue.rotation = glm::slerp(from.rotation, to.rotation, t);
+                if (rotation) layerValue.rotation = glm::slerp(from.rotation, to.rotation, t);
+                else layerValue.vector = glm::mix(from.vector, to.vector, t);
             }
             const float weight = l == 0 ? 1.0f : program->controller.layers[static_cast<std::size_t>(l)].weight;
-            pose.vector = glm::mix(pose.vector, layerValue.vector, weight);
-            pose.rotation = glm::slerp(pose.rotation, layerValue.rotation, weight);
+            // Only the value this binding animates is blended, and a layer of full weight (the base
+            // one always) simply replaces what lies below it.
+            if (rotation) pose.rotation = weight == 1.0f ? layerValue.rotation : glm::slerp(pose.rotation, layerValue.rotation, weight);
+            else pose.vector = weight == 1.0f ? layerValue.vector : glm::mix(pose.vector, layerValue.vector, weight);
         }
         // A pose that has not moved (a held key, a clip at rest) is not written again: every write
         // marks the bone and all below it as moved, for physics and everything else that follows them.

@@ -17,6 +17,9 @@ ServiceRegistry& Scene::services() const
 
 namespace {
 
+// How far ahead RunHookList asks for the next components.
+constexpr std::size_t HookLookAhead = 4;
+
 // Collects handles first so hooks that reshape the tree cannot invalidate the walk.
 void CollectPostOrder(SceneObject& object, std::vector<Handle>& out)
 {
@@ -169,6 +172,13 @@ void Scene::RunHookList(HookList& list, const char* hookName, void (Component::*
     list.pending.clear();
     // Entries removed during the walk turn null; entries added go to pending for the next walk.
     for (std::size_t i = 0; i < list.items.size(); ++i) {
+        // The components lie all over memory and each hook is short: ask for one a few places
+        // ahead, so its miss overlaps the hooks in between.
+        if (i + HookLookAhead < list.items.size())
+            if (const Component* ahead = list.items[i + HookLookAhead]) {
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+            }
         Component* c = list.items[i];
         if (!c || !c->started) continue;
         GuardedCall(hookName, [c] { return c->Path(); }, [c, hook] { (c->*hook)(); });

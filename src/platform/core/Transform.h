@@ -31,6 +31,13 @@ public:
     glm::quat localRotation() const { return localRot; }
     glm::vec3 localScale() const { return localScl; }
     glm::vec3 localEulerAngles() const;
+    // A hint that the local values are about to be read or written: a caller walking many
+    // transforms scattered in memory issues them all first, so the cache misses overlap.
+    void PrefetchLocal() const
+    {
+        __builtin_prefetch(&localPos);
+        __builtin_prefetch(&localScl);
+    }
     void SetLocalPosition(const glm::vec3& value);
     void SetLocalRotation(const glm::quat& value);
     void SetLocalScale(const glm::vec3& value);
